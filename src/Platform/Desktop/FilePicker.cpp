@@ -2,10 +2,16 @@
 
 #include "Platform/AppFolders.h"
 #include "Platform/Desktop/PickerDialog.h"
+#include "Platform/Desktop/PortalResponses.h"
+#include "Platform/Desktop/SessionBus.h"
 #include "Platform/FileCommit.h"
 #include "Platform/PathText.h"
 
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
@@ -20,6 +26,36 @@
 namespace Vistaloom {
 
 namespace {
+
+/// One of the desktop chooser's filters: its name and its patterns, each a glob (0) or a MIME type (1).
+struct PortalFilter {
+    QString Name;
+    QList<std::pair<std::uint32_t, QString>> Patterns;
+};
+
+} // namespace
+
+} // namespace Vistaloom
+
+Q_DECLARE_METATYPE(Vistaloom::PortalFilter)
+
+namespace Vistaloom {
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalFilter& filter) {
+    argument.beginStructure();
+    argument << filter.Name << filter.Patterns;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalFilter& filter) {
+    argument.beginStructure();
+    argument >> filter.Name >> filter.Patterns;
+    argument.endStructure();
+    return argument;
+}
 
 namespace fs = std::filesystem;
 
@@ -151,12 +187,96 @@ void Remember(const fs::path& record, QByteArrayView content) {
 
 using Mode = PickerDialog::Mode;
 
-Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions options, Mode mode) {
-    const PickerStart start = co_await RunOnPickerThread(
-        [options, shown = ShownFileFolder(parent, options)] { return StartOf(options, shown); });
-    if (!parent)
-        co_return {};
+bool IsSuggestedPath(const fs::path& suggested) {
+    return suggested.is_absolute() && suggested.has_filename();
+}
 
+/// The name that a save picker suggests: that of the suggested file, which may be a whole path.
+fs::path SuggestedName(const FilePickerOptions& options) {
+    return IsSuggestedPath(options.SuggestedFileName) ? options.SuggestedFileName.filename()
+                                                      : options.SuggestedFileName;
+}
+
+/// "x11:" and the window's number, so that the desktop's chooser shows over it; empty elsewhere.
+QString PortalParent(QWidget* parent) {
+    return QGuiApplication::platformName() == QLatin1String("xcb")
+               ? "x11:" + QString::number(parent->window()->winId(), 16)
+               : QString();
+}
+
+/// Each type's extensions as globs in both letter cases, as the desktop's chooser may match them exactly.
+QList<PortalFilter> PortalFilters(const std::vector<FileTypeChoice>& types) {
+    QList<PortalFilter> filters;
+    for (const FileTypeChoice& type : types) {
+        PortalFilter filter{type.Name, {}};
+        for (const QString& extension : type.Extensions) {
+            if (extension == "*") {
+                filter.Patterns = {{0, "*"}};
+                break;
+            }
+            filter.Patterns << std::pair(0U, "*" + extension.toLower());
+            if (extension.toUpper() != extension.toLower())
+                filter.Patterns << std::pair(0U, "*" + extension.toUpper());
+        }
+        if (filter.Patterns.isEmpty())
+            filter.Patterns << std::pair(0U, QString("*"));
+        filters << filter;
+    }
+    return filters;
+}
+
+/// Asks the desktop's own chooser, which runs in the desktop's process while the window only waits for its answer.
+/// Nothing where the session has none, or it fails; no files where the user cancelled.
+Task<std::optional<std::vector<fs::path>>> PickOnDesktop(QPointer<QWidget> parent, FilePickerOptions options, Mode mode,
+                                                         fs::path folder) {
+    QVariantMap chooserOptions{{"modal", true},
+                               {"accept_label", options.CommitButtonText},
+                               {"multiple", mode == Mode::OpenFiles},
+                               {"directory", mode == Mode::Folder},
+                               {"current_folder", QByteArray(folder.c_str(), qsizetype(folder.native().size() + 1))}};
+    if (mode == Mode::Save)
+        chooserOptions["current_name"] = ToDisplayText(SuggestedName(options));
+    if (const QList<PortalFilter> filters = PortalFilters(options.FileTypes);
+        !filters.isEmpty() && mode != Mode::Folder) {
+        chooserOptions["filters"] = QVariant::fromValue(filters);
+        chooserOptions["current_filter"] = QVariant::fromValue(filters.front());
+    }
+    const QString window = PortalParent(parent);
+    const auto responses = PortalResponses::Make();
+    const auto request = co_await RunOnPool([=] {
+        static const bool isRegistered = [] {
+            qDBusRegisterMetaType<std::pair<std::uint32_t, QString>>();
+            qDBusRegisterMetaType<QList<std::pair<std::uint32_t, QString>>>();
+            qDBusRegisterMetaType<PortalFilter>();
+            qDBusRegisterMetaType<QList<PortalFilter>>();
+            return true;
+        }();
+        std::ignore = isRegistered;
+        responses->Subscribe();
+        const auto reply =
+            SessionBus::Call(SessionBus::Portal("FileChooser"), mode == Mode::Save ? "SaveFile" : "OpenFile",
+                             {window, options.CommitButtonText, chooserOptions});
+        return reply ? std::optional(reply->value(0).value<QDBusObjectPath>().path()) : std::nullopt;
+    });
+    if (!request)
+        co_return std::nullopt;
+    const PortalResponses::Response answer = co_await responses->AnswerTo(*request);
+    if (answer.Code == 1 || !parent)
+        co_return std::vector<fs::path>();
+    if (answer.Code != 0)
+        co_return std::nullopt;
+    std::vector<fs::path> paths;
+    for (const QString& uri : qdbus_cast<QStringList>(answer.Results.value("uris")))
+        if (const auto path = PathFromFileUri(uri.toUtf8()))
+            paths.push_back(*path);
+    if (mode != Mode::OpenFiles && paths.size() > 1)
+        paths.resize(1);
+    co_return paths;
+}
+
+/// The program's own picker, for a desktop without a chooser.
+Task<std::vector<fs::path>> PickInWindow(QPointer<QWidget> parent, FilePickerOptions options, Mode mode,
+                                         PickerStart start, fs::path folder) {
     std::vector<PickerDialog::FileType> types;
     for (const FileTypeChoice& choice : options.FileTypes) {
         PickerDialog::FileType type{choice.Name, {}};
@@ -167,12 +287,9 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
     }
     auto* dialog = new PickerDialog(parent, mode, options.CommitButtonText, std::move(types), start.Places);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // A suggested name that is a whole path also chooses the folder.
-    const fs::path& suggested = options.SuggestedFileName;
-    const bool isSuggestedPath = mode == Mode::Save && suggested.is_absolute() && suggested.has_filename();
-    dialog->ShowFolder(isSuggestedPath ? suggested.parent_path() : start.Folder);
+    dialog->ShowFolder(folder);
     if (mode == Mode::Save)
-        dialog->SuggestName(ToDisplayText(isSuggestedPath ? suggested.filename() : suggested));
+        dialog->SuggestName(ToDisplayText(SuggestedName(options)));
     // The size that the user gave it last, within the screen; else one that shows every column whole.
     if (start.Size.isValid()) {
         const QScreen* screen = parent->screen();
@@ -193,16 +310,28 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
                                           QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()));
                              });
                      });
+    co_return co_await choice.GetTask();
+}
 
-    const std::vector<fs::path> paths = co_await choice.GetTask();
-    if (!paths.empty()) {
-        const auto folder = mode == Mode::Folder ? paths.front() : paths.front().parent_path();
-        ChosenFolders::Instance().Set(options.SettingsIdentifier, folder);
-        RunOnPickerThread([identifier = options.SettingsIdentifier, folder] {
-            Remember(LastFolderRecord(identifier), folder.native());
-        });
-    }
-    co_return paths;
+Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions options, Mode mode) {
+    const PickerStart start = co_await RunOnPickerThread(
+        [options, shown = ShownFileFolder(parent, options)] { return StartOf(options, shown); });
+    if (!parent)
+        co_return {};
+    // A suggested name that is a whole path also chooses the folder.
+    const fs::path& suggested = options.SuggestedFileName;
+    const fs::path folder = mode == Mode::Save && IsSuggestedPath(suggested) ? suggested.parent_path() : start.Folder;
+
+    std::optional<std::vector<fs::path>> paths = co_await PickOnDesktop(parent, options, mode, folder);
+    if (!paths && parent)
+        paths = co_await PickInWindow(parent, options, mode, start, folder);
+    if (!paths || paths->empty())
+        co_return {};
+    const auto chosen = mode == Mode::Folder ? paths->front() : paths->front().parent_path();
+    ChosenFolders::Instance().Set(options.SettingsIdentifier, chosen);
+    RunOnPickerThread(
+        [identifier = options.SettingsIdentifier, chosen] { Remember(LastFolderRecord(identifier), chosen.native()); });
+    co_return *paths;
 }
 
 Task<std::optional<fs::path>> PickOne(QWidget* parent, FilePickerOptions options, Mode mode) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/SessionBus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 
 namespace Vistaloom {
@@ -16,10 +17,16 @@ void PortalResponses::Subscribe() {
                                      SLOT(HandleResponse(QDBusMessage)));
 }
 
+Task<std::uint32_t> PortalResponses::ResponseTo(QString request) {
+    co_return (co_await AnswerTo(request)).Code;
+}
+
 void PortalResponses::HandleResponse(const QDBusMessage& response) {
     bool isNumber = false;
     const std::uint32_t code = response.arguments().value(0).toUInt(&isNumber);
-    outcomes[response.path()].SetResult(isNumber ? code : 2U);
+    const QVariant results = response.arguments().value(1);
+    outcomes[response.path()].SetResult(
+        {isNumber ? code : 2U, results.canConvert<QDBusArgument>() ? qdbus_cast<QVariantMap>(results) : QVariantMap()});
 }
 
 } // namespace Vistaloom

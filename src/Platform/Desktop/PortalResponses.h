@@ -6,6 +6,7 @@
 
 #include <QDBusMessage>
 #include <QObject>
+#include <QVariantMap>
 
 #include <map>
 
@@ -20,13 +21,21 @@ public:
 
     /// Comes before the call, since the response may overtake the reply. Blocks, so it belongs on the pool.
     void Subscribe();
-    /// Takes the object path of a request. Gives 0 for success, 1 when the user declined, 2 for another end.
-    Task<std::uint32_t> ResponseTo(const QString& request) { return outcomes[request].GetTask(); }
+    struct Response {
+        /// 0 for success, 1 when the user declined, 2 for another end.
+        std::uint32_t Code = 2;
+        /// What the request gives, such as the files chosen.
+        QVariantMap Results;
+    };
+
+    /// Takes the object path of a request.
+    Task<Response> AnswerTo(const QString& request) { return outcomes[request].GetTask(); }
+    Task<std::uint32_t> ResponseTo(QString request);
 
 private:
     Q_SLOT void HandleResponse(const QDBusMessage& response);
 
-    std::map<QString, TaskCompletionSource<std::uint32_t>> outcomes;
+    std::map<QString, TaskCompletionSource<Response>> outcomes;
 };
 
 } // namespace Vistaloom

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/PickerDialog.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
+#include "Support/Bus/PrivateSessionBus.h"
 #include "Support/InterfaceThreadDisk/InterfaceThreadDisk.h"
 #include "Support/StalledFileSystem.h"
 #include "Support/TemporaryFolder.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDBusArgument>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -135,6 +137,106 @@ TEST(FilePicker, ReturnsTheChoiceRemembersItsFolderAndEndsWithItsWindow) {
 
 // A folder that a picker once opened, as /proc after a failed export there, may hold a file whose reading never ends:
 // the picker tells the type and the icon of each file from its name, and reads none of them.
+/// The options of the desktop chooser's call that came last for `method`.
+QVariantMap ChooserOptions(PrivateSessionBus& bus, const QString& method) {
+    const QDBusMessage call = bus.TakeCall(method);
+    if (call.interface() != "org.freedesktop.portal.FileChooser")
+        throw std::runtime_error("The desktop's chooser was not asked.");
+    return qdbus_cast<QVariantMap>(call.arguments().value(2));
+}
+
+/// The chooser's filters, as "name: pattern pattern".
+QStringList Filters(const QVariant& filters) {
+    QStringList read;
+    const auto argument = filters.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString name;
+        QStringList patterns;
+        argument.beginStructure();
+        argument >> name;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            uint kind = 1;
+            QString pattern;
+            argument.beginStructure();
+            argument >> kind >> pattern;
+            argument.endStructure();
+            patterns << (kind == 0 ? pattern : "mime " + pattern);
+        }
+        argument.endArray();
+        argument.endStructure();
+        read << name + ": " + patterns.join(' ');
+    }
+    argument.endArray();
+    return read;
+}
+
+TEST(FilePicker, AsksTheDesktopsChooserAndKeepsItsFolder) {
+    PrivateSessionBus bus;
+    const TemporaryFolder folder;
+    QWidget window;
+    const FilePickerOptions options{"Desktop",
+                                    "Export",
+                                    {{"Pictures", {".jpg", ".Png"}}, {"All files", {"*"}}},
+                                    PickerStartLocation::Pictures,
+                                    "photo.jpg"};
+
+    bus.SetChosenFiles({folder / "chosen.jpg"});
+    EXPECT_EQ(Await(PickSaveFile(&window, options)), folder / "chosen.jpg");
+    QVariantMap asked = ChooserOptions(bus, "SaveFile");
+    EXPECT_EQ(asked["current_name"], "photo.jpg");
+    EXPECT_EQ(Filters(asked["filters"]), QStringList({"Pictures: *.jpg *.JPG *.png *.PNG", "All files: *"}));
+
+    // The next one opens where this one ended, in the desktop's chooser as in the program's own.
+    bus.SetChosenFiles({folder / "a.jpg", folder / "b.jpg"});
+    EXPECT_EQ(Await(PickMultipleFiles(&window, options)), (std::vector<fs::path>{folder / "a.jpg", folder / "b.jpg"}));
+    asked = ChooserOptions(bus, "OpenFile");
+    EXPECT_EQ(asked["multiple"], true);
+    EXPECT_EQ(asked["directory"], false);
+    EXPECT_EQ(asked["current_folder"].toByteArray(), QByteArray(folder.Path().c_str()) + '\0');
+    EXPECT_FALSE(asked.contains("current_name"));
+
+    fs::create_directory(folder / "album");
+    bus.SetChosenFiles({folder / "album"});
+    EXPECT_EQ(Await(PickSingleFolder(&window, options)), folder / "album");
+    asked = ChooserOptions(bus, "OpenFile");
+    EXPECT_EQ(asked["directory"], true);
+    EXPECT_EQ(asked["multiple"], false);
+
+    // The user cancelling there gives nothing, and shows no picker of the program's own.
+    bus.PortalResponse = 1;
+    EXPECT_FALSE(Await(PickSingleFile(&window, options)));
+    EXPECT_EQ(ChooserOptions(bus, "OpenFile")["current_folder"].toByteArray(),
+              QByteArray((folder / "album").c_str()) + '\0');
+    EXPECT_FALSE(window.findChild<PickerDialog*>());
+}
+
+TEST(FilePicker, IsTheProgramsOwnWhereTheDesktopHasNoChooser) {
+    const TemporaryFolder folder;
+    const auto photo = folder.Write("photo.jpg");
+    const auto pickHere = [&](PrivateSessionBus& bus) {
+        bus.SetChosenFiles({folder / "elsewhere.jpg"});
+        QWidget window;
+        const auto pick = PickSingleFile(&window, {"Desktop", "Open", {}});
+        QLineEdit& nameBox = OpenPicker(window).NameBox();
+        nameBox.setText(ToDisplayText(photo));
+        QTest::keyClick(&nameBox, Qt::Key_Return);
+        return Await(pick);
+    };
+    {
+        PrivateSessionBus noPortal({"org.example.Viewer"});
+        EXPECT_EQ(pickHere(noPortal), photo);
+    }
+    PrivateSessionBus bus;
+    bus.HasFileChooser = false;
+    EXPECT_EQ(pickHere(bus), photo);
+    // One that ends the request in another way than the user's answer has failed too.
+    bus.HasFileChooser = true;
+    bus.PortalResponse = 2;
+    EXPECT_EQ(pickHere(bus), photo);
+}
+
 TEST(FilePicker, TellsAFilesTypeFromItsNameWithoutReadingIt) {
     const TemporaryFolder folder;
     folder.Write("unknown", std::string("\x89PNG\r\n\x1a\n") + std::string(64, '\0'));

@@ -1,5 +1,6 @@
 #include "Support/Bus/PrivateSessionBus.h"
 
+#include "Platform/PathText.h"
 #include "Support/Wait.h"
 
 #include <QDBusConnection>
@@ -68,13 +69,31 @@ std::filesystem::path PrivateSessionBus::PathOfDescriptor(const QVariant& argume
     return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor.fileDescriptor()));
 }
 
+void PrivateSessionBus::SetChosenFiles(const std::vector<std::filesystem::path>& files) {
+    const std::scoped_lock lock(mutex);
+    chosenUris.clear();
+    for (const auto& file : files)
+        chosenUris << QString::fromUtf8(ToFileUri(file));
+}
+
 bool PrivateSessionBus::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     QVariantList answer;
+    const bool isFileChooser = message.interface() == "org.freedesktop.portal.FileChooser";
+    if (isFileChooser && !HasFileChooser) {
+        const std::scoped_lock lock(mutex);
+        calls << message;
+        return connection.send(message.createErrorReply(QDBusError::UnknownInterface, "No file chooser here."));
+    }
     if (message.interface().startsWith("org.freedesktop.portal.")) {
+        QVariantMap results;
+        if (isFileChooser) {
+            const std::scoped_lock lock(mutex);
+            results["uris"] = chosenUris;
+        }
         answer << QVariant::fromValue(QDBusObjectPath(requestPath));
         connection.send(QDBusMessage::createTargetedSignal(message.service(), requestPath,
                                                            "org.freedesktop.portal.Request", "Response")
-                        << PortalResponse.load() << QVariantMap());
+                        << PortalResponse.load() << results);
     } else if (message.member() == "Inhibit") {
         answer << 42u;
     } else if (message.member() == "Get") {

@@ -29,6 +29,9 @@ public:
 
     /// How the portal's requests end: 0 is success, and 1 is the user saying no.
     std::atomic<uint> PortalResponse = 0;
+    /// Whether the portal offers its file chooser, and the files that the chooser gives.
+    std::atomic<bool> HasFileChooser = true;
+    void SetChosenFiles(const std::vector<std::filesystem::path>& files);
 
 private:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -39,6 +42,7 @@ private:
     QProcess daemon;
     std::mutex mutex;
     QList<QDBusMessage> calls;
+    QStringList chosenUris;
 };
 
 } // namespace Vistaloom::Testing
