@@ -1996,8 +1996,8 @@ TEST_F(FileJobs, TheOutputInHandTakesTheFirstFreeThreadOfTheJobsAndSaysWhileItWa
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
-/// Three small TIFFs to HEIC, those of `held` held back before they are made (the first, unless told otherwise), so that
-/// those after them wait with their encodes.
+/// Three small TIFFs to HEIC, those of `held` held back before they are made (the first, unless told otherwise), so
+/// that those after them wait with their encodes.
 struct ThreeHeicsHeld : TiffOutputs {
     explicit ThreeHeicsHeld(std::initializer_list<std::size_t> held = {0}) {
         Files.push_back(std::make_shared<CustomFile>(
@@ -2035,9 +2035,8 @@ TEST_F(FileJobs, OutputsMadeAheadCodeTheirHeicsOnlyAfterTheOutputsBeforeThem) {
     ASSERT_TRUE(WaitUntil([&] { return !made.empty() || JobThreads::WaitingForEveryCore() == 1; }));
     EXPECT_EQ(made, std::vector<std::size_t>{}) << "made ahead while the output in hand waits";
     heics.Held[0].SetResult();
-    ASSERT_TRUE(WaitUntil([&] {
-        return made.size() > 1 || (made.size() == 1 && JobThreads::WaitingForEveryCore() == 1);
-    }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return made.size() > 1 || (made.size() == 1 && JobThreads::WaitingForEveryCore() == 1); }));
     EXPECT_EQ(made, std::vector<std::size_t>{0}) << "made ahead of the output before it, which waits";
     heics.Held[1].SetResult();
     const auto done = Await(result);
