@@ -1660,10 +1660,17 @@ TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
     for (int i = 0; i < 120; ++i)
         files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(
             inputs.Write("c" + std::to_string(100 + i) + ".jpg", std::string(256 << 10, char('a' + i % 26))))));
+    // The batches are held before they are put in place, until the count has come to the last file.
+    TaskCompletionSource<> placing;
+    ExportCopyMoveCustomFilesHelper::BeforePlacingBatch = [&] { return placing.GetTask(); };
+    const auto reset = qScopeGuard([&] {
+        placing.SetResult();
+        ExportCopyMoveCustomFilesHelper::BeforePlacingBatch = nullptr;
+    });
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
                                                                      Into(Target), &Workspace);
     std::set<std::string> shown;
-    std::string passedBeforeInPlace, namedElsewhere;
+    std::string passedBeforeInPlace, namedElsewhere, lastNamed;
     ASSERT_TRUE(WaitUntil([&] {
         if (const auto* dialog = TryFind<FileJobProgressDialog>(Window)) {
             const int counted = dialog->FilesFinished();
@@ -1680,12 +1687,17 @@ TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
             });
             if (namesAny && !ShowsText(*dialog, QString::fromStdString(named.string())) && namedElsewhere.empty())
                 namedElsewhere = progress + " beside another file than " + named.filename().string();
+            if (progress == "120 of 120" && namesAny && lastNamed.empty())
+                lastNamed = named.filename().string() + " with " + std::to_string(inPlace) + " in place";
         }
+        if (!lastNamed.empty())
+            placing.SetResult();
         return result.IsCompleted();
     }));
     EXPECT_EQ(passedBeforeInPlace, "");
     EXPECT_EQ(namedElsewhere, "");
-    EXPECT_FALSE(shown.empty());
+    // The count came to the last file while none was in place.
+    EXPECT_EQ(lastNamed, "c219.jpg with 0 in place");
     const auto done = Await(result);
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_EQ(NamesIn(Target.Path()).size(), 120u);
