@@ -4,6 +4,7 @@
 #include "Platform/Pool.h"
 #include "Platform/UnhandledException.h"
 #include "Support/PrivateDesktop.h"
+#include "Support/Wait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,7 +56,13 @@ private:
     }
 
     void OnTestEnd(const testing::TestInfo&) override {
-        WaitForPool(std::chrono::seconds(30));
+        // What the test's windows left to do as they went, their deletions among it, is done with the objects that
+        // they knew.
+        for (int turn = 0; turn < 3; ++turn) {
+            WaitForPool(std::chrono::seconds(30));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Testing::RunQueuedWork();
+        }
         AppWideObjects::ForgetAll();
         QGuiApplication::clipboard()->clear();
         QLocale::setDefault(locale);
