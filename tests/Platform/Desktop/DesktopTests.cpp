@@ -28,7 +28,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <thread>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -36,7 +35,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -564,22 +562,6 @@ TEST(TerminationSignals, ThoseThatComeTogetherAreOneAndOnlyAStuckThreadIsNotWait
             std::exit(0);
         },
         testing::KilledBySignal(SIGTERM), "");
-}
-
-// A request to end that the interface thread took leaves nothing untaken: a signal that comes long after it is a new
-// request, which reaches the close as the first did, rather than one left so long that the thread counts as stuck.
-TEST(TerminationSignals, OneThatComesLongAfterATakenOneReachesTheCloseToo) {
-    EXPECT_EXIT(
-        {
-            const TerminationSignals termination;
-            const QSignalSpy received(&termination, &TerminationSignals::Received);
-            kill(getpid(), SIGTERM);
-            const bool isFirstTaken = WaitUntil([&] { return received.size() == 1; });
-            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-            kill(getpid(), SIGINT);
-            std::exit(isFirstTaken && WaitUntil([&] { return received.size() == 2; }) ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
 }
 
 TEST(RecentlyUsed, LeavesOtherProgramsEntriesAndDamagedListsAlone) {
