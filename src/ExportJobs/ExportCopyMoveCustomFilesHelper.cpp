@@ -449,6 +449,8 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
         const Task<> flushing = *state->Flushing;
         co_await flushing;
     }
+    if (BeforePlacingBatch)
+        co_await BeforePlacingBatch();
     const std::vector<std::exception_ptr> failures = co_await job.RunOnPool([copies](const CancellationToken&) {
         std::vector<FileCommit*> commits;
         for (const auto& copy : copies)

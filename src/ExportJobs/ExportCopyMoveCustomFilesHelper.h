@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <span>
 
 namespace Vistaloom {
@@ -45,6 +46,10 @@ Task<std::optional<ExportCustomFilesResult>>
 ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFile>> filesToExport,
             std::optional<ExportRenameFilesOptions> renameFilesOptions, bool useSelectedOutputFolder,
             std::optional<ExportDestinationOptions> destinationOptions, CombinedWorkspace* workspace);
+
+/// When set, each batch of copies awaits it before it is put in place: the way for a test to hold copies that are made
+/// but not yet in place.
+inline std::function<Task<>()> BeforePlacingBatch;
 
 /// Blocks and throws FileError. Source and target the same file: nothing is touched. Without `replace`, an existing
 /// target is refused (FileErrorKind::Exists).

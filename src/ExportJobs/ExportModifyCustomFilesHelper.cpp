@@ -202,6 +202,9 @@ struct ModifyState {
                                    ? OutputsInFlight(1, 0)
                                    : OutputsInFlight::ForThisMachine();
     TaskCompletionSource<> changed;
+    /// The hidden files of outputs whose turns are over, going on the pool: the room that they held on the disk is
+    /// given back only once they have gone.
+    std::vector<Task<>> LettingGo;
 
     ModifyState(CombinedWorkspace* workspace, std::shared_ptr<const ExportProfile> profile,
                 ExportFilesDestinationType type, OutputNaming naming, std::vector<CustomFilePtr> files)
@@ -242,14 +245,7 @@ struct ModifyState {
                                         return target && target->IsSameItem(*input);
                                     });
     }
-    void EndTurn(std::size_t index) {
-        Stops[index].Cancel();
-        InFlight.Release(index);
-        Targets[index].reset();
-        // What was made of it goes with it.
-        Prepared[index] = {};
-        Signal();
-    }
+    void EndTurn(std::size_t index);
     void Finish();
 };
 
@@ -327,9 +323,46 @@ void StartMaking(const std::shared_ptr<ModifyState>& state, std::size_t index,
     prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
 }
 
-/// Its hidden file goes, off the interface thread.
+/// Its hidden file goes, off the interface thread, before the task completes.
 Task<> LetGo(std::shared_ptr<FileCommit> file) {
-    co_await RunOnPool([file = std::move(file)] {});
+    co_await RunOnPool([file = std::move(file)]() mutable { file.reset(); });
+}
+
+/// Once what is being made of an output is made, or has stopped, its hidden file goes.
+Task<> LetGoOnceMade(Task<MadeOutputFile> made) {
+    std::shared_ptr<FileCommit> file;
+    try {
+        file = (co_await made).File;
+    } catch (const std::exception&) {
+        // Stopped before it had a file.
+    }
+    co_await LetGo(std::move(file));
+}
+
+void ModifyState::EndTurn(std::size_t index) {
+    Stops[index].Cancel();
+    InFlight.Release(index);
+    Targets[index].reset();
+    // What was made of it goes with it, as soon as its making has stopped: the outputs after it that want its room on
+    // the disk can wait for that.
+    std::erase_if(LettingGo, [](const Task<>& going) { return going.IsCompleted(); });
+    if (const Task<std::shared_ptr<PreparedOutput>> ready = Prepared[index].GetTask(); ready.IsCompleted()) {
+        try {
+            if (const std::shared_ptr<PreparedOutput> prepared = ready.Result(); prepared && prepared->Made)
+                LettingGo.push_back(LetGoOnceMade(*std::exchange(prepared->Made, std::nullopt)));
+        } catch (const std::exception&) {
+            // Nothing was made of it.
+        }
+    }
+    Prepared[index] = {};
+    Signal();
+}
+
+/// Once the hidden files of the outputs whose turns are over have gone, or `stop` is cancelled.
+Task<> RoomGivenBack(std::vector<Task<>> lettingGo, const CancellationToken& stop) {
+    const TaskCompletionSource<> stopped;
+    const auto registration = stop.OnCanceled([stopped] { stopped.SetResult(); });
+    co_await WhenAny(WhenAll(std::move(lettingGo)), stopped.GetTask());
 }
 
 bool IsDiskFull(const std::optional<FileError>& failure) {
@@ -654,8 +687,14 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     // ahead, whose room the outputs before it may have held then (a hidden file since left out, an old file since
     // replaced): only at its own turn does a full disk count as its failure.
     bool isMadeAtItsTurn = false;
-    for (;;) {
+    for (bool foundTheDiskFull = false;; foundTheDiskFull = true) {
         if (!prepared->Made) {
+            // Into the room that the outputs before it held, once it is given back.
+            if (foundTheDiskFull) {
+                co_await RoomGivenBack(state->LettingGo, state->Stops[index].Token());
+                if (job.IsCanceled())
+                    co_return FileJobStep::Stop;
+            }
             StartMaking(state, index, prepared, 0);
             isMadeAtItsTurn = true;
         }

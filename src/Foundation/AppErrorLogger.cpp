@@ -1,6 +1,7 @@
 #include "Foundation/AppErrorLogger.h"
 
 #include "Platform/AppFolders.h"
+#include "Platform/AppWide.h"
 #include "Platform/File.h"
 #include "Platform/Json.h"
 #include "Platform/Pool.h"
@@ -108,14 +109,14 @@ QString ReadIfPossible(const std::filesystem::path& path) {
 } // namespace
 
 AppErrorLogger& AppErrorLogger::AppManager() {
-    static AppErrorLogger* const logger = [] {
+    static AppWide<AppErrorLogger> logger([] {
         auto* created = new AppErrorLogger;
         // The first caller may be a worker that has just loaded the settings.
         if (const auto* application = QCoreApplication::instance())
             created->moveToThread(application->thread());
         return created;
-    }();
-    return *logger;
+    });
+    return logger.Get();
 }
 
 std::filesystem::path AppErrorLogger::GetLogFolderPath() {

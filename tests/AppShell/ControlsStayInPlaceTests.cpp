@@ -1,6 +1,7 @@
 // A control that the user just clicked, or is about to click again, stays where it was: the assembled program's panels
 // keep their place while their rows come and go and while a pick puts the menu aside.
 #include "AssembledPage.h"
+#include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "PanelCommonComponents/PanelBase.h"
@@ -8,6 +9,7 @@
 #include "Panels/Effects/EditorBase/EffectEyeDropperActionsMenu.h"
 #include "Panels/Effects/EditorBase/StandardEffectComponentBase.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
@@ -73,6 +75,11 @@ protected:
                 }))
                 continue; // A number that no panel has.
             SCOPED_TRACE(open->metaObject()->className());
+            // A preview read from the file fills its box a while after the panel opens, and changes the rows' height.
+            if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open)) {
+                EXPECT_TRUE(WaitUntil([&] { return base64->PreviewLabel().text() != "Loading..."; }));
+                Settle();
+            }
             look(*open);
             app.Workspace().TogglePanel(type, {.ShowOrHide = false});
             Settle();

@@ -1674,10 +1674,17 @@ TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
     for (int i = 0; i < 120; ++i)
         files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(
             inputs.Write("c" + std::to_string(100 + i) + ".jpg", std::string(256 << 10, char('a' + i % 26))))));
+    // The batches are held before they are put in place, until the count has come to the last file.
+    TaskCompletionSource<> placing;
+    ExportCopyMoveCustomFilesHelper::BeforePlacingBatch = [&] { return placing.GetTask(); };
+    const auto reset = qScopeGuard([&] {
+        placing.SetResult();
+        ExportCopyMoveCustomFilesHelper::BeforePlacingBatch = nullptr;
+    });
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
                                                                      Into(Target), &Workspace);
     std::set<std::string> shown;
-    std::string passedBeforeInPlace, namedElsewhere;
+    std::string passedBeforeInPlace, namedElsewhere, lastNamed;
     ASSERT_TRUE(WaitUntil([&] {
         if (const auto* dialog = TryFind<FileJobProgressDialog>(Window)) {
             const int counted = dialog->FilesFinished();
@@ -1694,12 +1701,17 @@ TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
             });
             if (namesAny && !ShowsText(*dialog, QString::fromStdString(named.string())) && namedElsewhere.empty())
                 namedElsewhere = progress + " beside another file than " + named.filename().string();
+            if (progress == "120 of 120" && namesAny && lastNamed.empty())
+                lastNamed = named.filename().string() + " with " + std::to_string(inPlace) + " in place";
         }
+        if (!lastNamed.empty())
+            placing.SetResult();
         return result.IsCompleted();
     }));
     EXPECT_EQ(passedBeforeInPlace, "");
     EXPECT_EQ(namedElsewhere, "");
-    EXPECT_FALSE(shown.empty());
+    // The count came to the last file while none was in place.
+    EXPECT_EQ(lastNamed, "c219.jpg with 0 in place");
     const auto done = Await(result);
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_EQ(NamesIn(Target.Path()).size(), 120u);
@@ -2010,42 +2022,49 @@ TEST_F(FileJobs, TheOutputInHandTakesTheFirstFreeThreadOfTheJobsAndSaysWhileItWa
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
-/// Three small TIFFs to HEIC, the first held back before it is made, so that the two after it wait with their encodes.
-struct FirstOfThreeHeicsHeld : TiffOutputs {
-    FirstOfThreeHeicsHeld() {
+/// Three small TIFFs to HEIC, those of `held` held back before they are made (the first, unless told otherwise), so
+/// that those after them wait with their encodes.
+struct ThreeHeicsHeld : TiffOutputs {
+    explicit ThreeHeicsHeld(std::initializer_list<std::size_t> held = {0}) {
         Files.push_back(std::make_shared<CustomFile>(
             StorageFile::FromPath(Inputs.Write("c.tiff", MakeTiff({TestCardPage({64, 48})})))));
         Profile->ExportFormat = CustomExportImageFormat::Heic;
-        Held[1].SetResult();
-        Held[2].SetResult();
+        for (std::size_t output = 0; output < Held.size(); ++output)
+            if (std::ranges::find(held, output) == held.end())
+                Held[output].SetResult();
         ExportModifyCustomFilesHelper::BeforeMakingOutput = [this](std::size_t output) {
             return Held[output].GetTask();
         };
     }
-    ~FirstOfThreeHeicsHeld() {
+    ~ThreeHeicsHeld() {
         ExportModifyCustomFilesHelper::BeforeMakingOutput = nullptr;
         ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr;
     }
-    FirstOfThreeHeicsHeld(const FirstOfThreeHeicsHeld&) = delete;
-    FirstOfThreeHeicsHeld& operator=(const FirstOfThreeHeicsHeld&) = delete;
+    ThreeHeicsHeld(const ThreeHeicsHeld&) = delete;
+    ThreeHeicsHeld& operator=(const ThreeHeicsHeld&) = delete;
 
     std::vector<TaskCompletionSource<>> Held = std::vector<TaskCompletionSource<>>(3);
 };
 
 /// An output made ahead codes its HEIC, which takes every core, only once the outputs before it have coded theirs:
-/// beside the output in hand it would share the cores with it and be done as soon or sooner. The first held back before
-/// it is made, the two after it wait with their encodes and none is done; let go, all three are made.
+/// beside the output in hand it would share the cores with it and be done as soon or sooner. With the first two held
+/// back before they are made, the last waits with its encode; the first made, it still waits for the one before it;
+/// that one let go, all three are made.
 TEST_F(FileJobs, OutputsMadeAheadCodeTheirHeicsOnlyAfterTheOutputsBeforeThem) {
     if (SystemCores::Usable() < 3)
         GTEST_SKIP() << "Fewer cores make fewer outputs ahead.";
-    FirstOfThreeHeicsHeld heics;
+    ThreeHeicsHeld heics({0, 1});
     std::vector<std::size_t> made;
     ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.push_back(output); };
     const auto result = ExportModifyCustomFilesHelper::ExportFiles(
         heics.Files, heics.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
-    ASSERT_TRUE(WaitUntil([&] { return !made.empty() || JobThreads::WaitingForEveryCore() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return !made.empty() || JobThreads::WaitingForEveryCore() == 1; }));
     EXPECT_EQ(made, std::vector<std::size_t>{}) << "made ahead while the output in hand waits";
     heics.Held[0].SetResult();
+    ASSERT_TRUE(
+        WaitUntil([&] { return made.size() > 1 || (made.size() == 1 && JobThreads::WaitingForEveryCore() == 1); }));
+    EXPECT_EQ(made, std::vector<std::size_t>{0}) << "made ahead of the output before it, which waits";
+    heics.Held[1].SetResult();
     const auto done = Await(result);
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_FALSE(done->HasFailed);
@@ -2058,7 +2077,7 @@ TEST_F(FileJobs, OutputsMadeAheadCodeTheirHeicsOnlyAfterTheOutputsBeforeThem) {
 TEST_F(FileJobs, ACancelEndsTheWaitsOfOutputsMadeAheadForTheirHeics) {
     if (SystemCores::Usable() < 3)
         GTEST_SKIP() << "Fewer cores make fewer outputs ahead.";
-    FirstOfThreeHeicsHeld heics;
+    ThreeHeicsHeld heics;
     const auto result = ExportModifyCustomFilesHelper::ExportFiles(
         heics.Files, heics.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
     ASSERT_TRUE(WaitUntil([&] { return JobThreads::WaitingForEveryCore() == 2; }));

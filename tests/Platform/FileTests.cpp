@@ -7,30 +7,85 @@
 #include "Platform/SystemMemory.h"
 #include "Support/KillAtRename.h"
 #include "Support/Printers.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+
+namespace {
+
+/// The device whose flushes are counted, while a count runs; and the counts.
+std::atomic<dev_t> countedDevice = 0;
+std::atomic<int> countedSyncfs = 0, countedFileFsyncs = 0;
+
+template <typename Function>
+Function* Real(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+bool IsCounted(int descriptor, bool onlyFiles) {
+    struct stat info{};
+    return countedDevice != 0 && fstat(descriptor, &info) == 0 && info.st_dev == countedDevice &&
+           (!onlyFiles || S_ISREG(info.st_mode));
+}
+
+} // namespace
+
+// The system's own, counted on their way to it.
+extern "C" int syncfs(int descriptor) {
+    static auto* const real = Real<int(int)>("syncfs");
+    if (IsCounted(descriptor, false))
+        ++countedSyncfs;
+    return real(descriptor);
+}
+
+extern "C" int fsync(int descriptor) {
+    static auto* const real = Real<int(int)>("fsync");
+    if (IsCounted(descriptor, true))
+        ++countedFileFsyncs;
+    return real(descriptor);
+}
 
 namespace Vistaloom {
 namespace {
 
 namespace fs = std::filesystem;
 using enum NameCollisionOption;
+
+/// Counts, while it lasts, the syncfs calls on the file system that holds `folder`, and the fsync calls of its files.
+class CountedFlushes {
+public:
+    explicit CountedFlushes(const fs::path& folder) {
+        countedSyncfs = countedFileFsyncs = 0;
+        struct stat info{};
+        countedDevice = stat(folder.c_str(), &info) == 0 ? info.st_dev : 0;
+    }
+    ~CountedFlushes() { countedDevice = 0; }
+    CountedFlushes(const CountedFlushes&) = delete;
+    CountedFlushes& operator=(const CountedFlushes&) = delete;
+
+    int Syncfs() const { return countedSyncfs; }
+    int FileFsyncs() const { return countedFileFsyncs; }
+};
 
 std::optional<FileErrorKind> ErrorOf(const std::function<void()>& operation) {
     try {
@@ -140,27 +195,44 @@ TEST_F(Files, CommitsMadeTogetherAreEachInPlaceOrRefusedWithTheirReason) {
     EXPECT_EQ(CountEntries(), 4);
 }
 
-/// Commits made together share one syncfs only where it tells of every file's failed write as an fsync of each would.
+/// Commits made together share one syncfs only where it tells of every file's failed write as an fsync of each would:
+/// on a memory disk, but not on an overlay, which does not report its upper layer's write-back errors. The flushes that
+/// they ask of the system are counted on the disk under test.
 TEST(FileCommit, SharesOneSyncfsOnlyWhereItReportsEveryFilesFailure) {
-    const struct {
-        unsigned long Type;
-        bool IsShared;
-        const char* Why;
-    } systems[] = {
-        {EXT4_SUPER_MAGIC, true, "a local file system flushes every file in its syncfs"},
-        {XFS_SUPER_MAGIC, true, "a local file system flushes every file in its syncfs"},
-        {BTRFS_SUPER_MAGIC, true, "a local file system flushes every file in its syncfs"},
-        {TMPFS_MAGIC, true, "memory has nothing to flush"},
-        {OVERLAYFS_SUPER_MAGIC, false, "an overlay does not report its upper layer's write-back errors"},
-        {FUSE_SUPER_MAGIC, false, "FUSE sends nothing to its server"},
-        {CIFS_SUPER_MAGIC, false, "a share sends nothing to its server"},
-        {NFS_SUPER_MAGIC, false, "a share sends nothing to its server"},
-        {MSDOS_SUPER_MAGIC, false, "FAT does not empty the disk's cache"},
-        {EXFAT_SUPER_MAGIC, false, "exFAT does not empty the disk's cache"},
-        {0x12345678, false, "an unknown file system counts as the least safe"},
+    const Testing::SmallFileSystem memory(4 << 20);
+    if (!memory.Unavailable().empty())
+        GTEST_SKIP() << memory.Unavailable();
+    for (const char* layer : {"lower", "upper", "work", "overlay"})
+        fs::create_directory(memory / layer);
+    const std::string layers = "lowerdir=" + (memory / "lower").native() + ",upperdir=" + (memory / "upper").native() +
+                               ",workdir=" + (memory / "work").native();
+    const bool hasOverlay =
+        mount("overlay", (memory / "overlay").c_str(), "overlay", MS_NOSUID | MS_NODEV, layers.c_str()) == 0;
+    const int overlayError = hasOverlay ? 0 : errno;
+    const auto unmount = qScopeGuard([&] {
+        if (hasOverlay)
+            umount2((memory / "overlay").c_str(), MNT_DETACH);
+    });
+
+    const auto commitThree = [](const fs::path& folder) {
+        std::vector<std::unique_ptr<FileCommit>> made;
+        std::vector<FileCommit*> commits;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+            made.push_back(std::make_unique<FileCommit>(folder / name, FailIfExists));
+            made.back()->Write(name);
+            commits.push_back(made.back().get());
+        }
+        const CountedFlushes counted(folder);
+        const auto failures = FileCommit::CommitTogether(commits);
+        EXPECT_TRUE(std::ranges::none_of(failures, [](const std::exception_ptr& failure) { return bool(failure); }));
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            EXPECT_EQ(ReadFile(folder / name), name);
+        return std::pair(counted.Syncfs(), counted.FileFsyncs());
     };
-    for (const auto& system : systems)
-        EXPECT_EQ(SyncfsFlushesEveryFile(system.Type), system.IsShared) << system.Why;
+    EXPECT_EQ(commitThree(memory.Path()), std::pair(1, 0)) << "memory has nothing to flush: one syncfs tells all";
+    if (!hasOverlay)
+        GTEST_SKIP() << "An overlay cannot be mounted here: " << std::strerror(overlayError);
+    EXPECT_EQ(commitThree(memory / "overlay"), std::pair(0, 3)) << "an overlay's syncfs would hide a failed write";
 }
 
 TEST_F(Files, CommitThatRunsOutOfRoomLeavesTheOldFile) {

@@ -23,11 +23,24 @@ namespace {
 
 using namespace Testing;
 
+/// The bus that stands in for the system bus: one for the process, since the program's connection to the system bus,
+/// once made, stays with the bus that it was made to.
+const QByteArray& SystemBusAddress() {
+    static const QByteArray address = [] {
+        const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        static const auto* const bus = new PrivateSessionBus(QStringList());
+        const QByteArray made = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", session);
+        return bus ? made : QByteArray();
+    }();
+    return address;
+}
+
 /// Answers as logind does: an inhibitor is one end of a pipe, and lasts until that is closed.
 class Logind : public QDBusVirtualObject {
 public:
     Logind() {
-        const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray& address = SystemBusAddress();
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
         connection = QDBusConnection::connectToBus(address, "logind");
         connection.registerVirtualObject("/org/freedesktop/login1", this);
@@ -64,7 +77,6 @@ private:
     }
     QString introspect(const QString&) const override { return {}; }
 
-    PrivateSessionBus bus{QStringList()};
     QDBusConnection connection{QString()};
     std::mutex mutex;
     std::vector<std::pair<QString, FileDescriptor>> inhibitors;

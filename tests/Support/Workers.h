@@ -22,15 +22,32 @@
 
 namespace Vistaloom::Testing {
 
-/// The decoding workers among this process's children.
+/// The decoding workers among this process's children. A child that has not yet become the worker is still a copy of
+/// this process, holding its descriptors, and is not one of them.
 inline std::vector<pid_t> WorkerProcesses() {
+    const auto isWorker = [](const std::filesystem::path& process) {
+        std::string name;
+        std::getline(std::ifstream(process / "comm"), name);
+        return name == "vistaloom-codec";
+    };
     std::vector<pid_t> children;
+    // The kernel lists each thread's children: a look at them is quick enough to catch a worker as it starts, where
+    // one through every process of a busy machine would miss it.
+    bool isListed = false;
+    std::error_code error;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream list(thread.path() / "children");
+        isListed = isListed || list.is_open();
+        for (pid_t id = 0; list >> id;)
+            if (isWorker("/proc/" + std::to_string(id)))
+                children.push_back(id);
+    }
+    if (isListed)
+        return children;
     for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
         pid_t id = 0, parent = 0;
         std::string name, state;
-        // A child that has not yet become the worker is still a copy of this process, holding its descriptors.
-        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid() &&
-            name == "(vistaloom-codec)")
+        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid() && isWorker(process))
             children.push_back(id);
     }
     return children;

@@ -1,5 +1,6 @@
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 
+#include "Platform/AppWide.h"
 #include "Platform/Json.h"
 
 namespace Vistaloom {
@@ -18,8 +19,8 @@ std::vector<StorageItemOrPath> ReferencesOf(const ExportProfileList& profiles) {
 } // namespace
 
 ExportProfilesManager& ExportProfilesManager::AppManager() {
-    static auto& manager = *new ExportProfilesManager();
-    return manager;
+    static AppWide<ExportProfilesManager> manager([] { return new ExportProfilesManager(); });
+    return manager.Get();
 }
 
 ExportProfilesManager::ExportProfilesManager(const std::filesystem::path& file) : JsonStore(file) {}

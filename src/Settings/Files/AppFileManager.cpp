@@ -1,13 +1,15 @@
 #include "Settings/Files/AppFileManager.h"
 
+#include "Platform/AppWide.h"
 #include "Platform/Pool.h"
 #include "Platform/SystemMemory.h"
 
 namespace Vistaloom {
 
 AppFileManager& AppFileManager::CurrentApp() {
-    static auto& manager = *new AppFileManager(GetMaxCachedStorageItems(SystemMemory::Limit()));
-    return manager;
+    static AppWide<AppFileManager> manager(
+        [] { return new AppFileManager(GetMaxCachedStorageItems(SystemMemory::Limit())); });
+    return manager.Get();
 }
 
 int AppFileManager::GetMaxCachedStorageItems(std::uint64_t memoryLimit) {

@@ -1,13 +1,14 @@
 #include "Settings/Files/AppStorageItemAccessList.h"
 
+#include "Platform/AppWide.h"
 #include "Platform/Json.h"
 #include "Settings/Files/AppFileManager.h"
 
 namespace Vistaloom {
 
 AppStorageItemAccessList& AppStorageItemAccessList::Instance() {
-    static auto& list = *new AppStorageItemAccessList("access-list.json");
-    return list;
+    static AppWide<AppStorageItemAccessList> list([] { return new AppStorageItemAccessList("access-list.json"); });
+    return list.Get();
 }
 
 AppStorageItemAccessList::AppStorageItemAccessList(const std::filesystem::path& file) : JsonStore(file) {}

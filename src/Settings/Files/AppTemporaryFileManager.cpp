@@ -2,6 +2,7 @@
 
 #include "Foundation/FileHelper.h"
 #include "Platform/AppFolders.h"
+#include "Platform/AppWide.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Guid.h"
 #include "Platform/Pool.h"
@@ -29,8 +30,8 @@ StorageFolderPtr TryOpenFolder(const std::filesystem::path& path, bool clear) {
 } // namespace
 
 AppTemporaryFileManager& AppTemporaryFileManager::AppManager() {
-    static auto& manager = *new AppTemporaryFileManager;
-    return manager;
+    static AppWide<AppTemporaryFileManager> manager([] { return new AppTemporaryFileManager; });
+    return manager.Get();
 }
 
 Task<StorageFolderPtr> AppTemporaryFileManager::GetAppTempFolder() {

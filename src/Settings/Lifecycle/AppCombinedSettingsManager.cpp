@@ -1,6 +1,7 @@
 #include "Settings/Lifecycle/AppCombinedSettingsManager.h"
 
 #include "Foundation/AppErrorLogger.h"
+#include "Platform/AppWide.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStorageItemAccessListSpaceManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
@@ -8,8 +9,8 @@
 namespace Vistaloom {
 
 AppCombinedSettingsManager& AppCombinedSettingsManager::AppManager() {
-    static auto& manager = *new AppCombinedSettingsManager;
-    return manager;
+    static AppWide<AppCombinedSettingsManager> manager([] { return new AppCombinedSettingsManager; });
+    return manager.Get();
 }
 
 Task<> AppCombinedSettingsManager::LoadSettingsAndInitialize() {

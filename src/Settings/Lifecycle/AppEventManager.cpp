@@ -1,12 +1,13 @@
 #include "Settings/Lifecycle/AppEventManager.h"
 
+#include "Platform/AppWide.h"
 #include "Platform/SleepMonitor.h"
 
 namespace Vistaloom {
 
 AppEventManager& AppEventManager::AppManager() {
-    static auto& manager = *new AppEventManager;
-    return manager;
+    static AppWide<AppEventManager> manager([] { return new AppEventManager; });
+    return manager.Get();
 }
 
 void AppEventManager::ListenToSystem() {

@@ -1,5 +1,6 @@
 #include "Settings/Lifecycle/AppSaveDataCombinedManager.h"
 
+#include "Platform/AppWide.h"
 #include "Settings/Files/AppStorageItemAccessList.h"
 #include "Settings/Lifecycle/AppEventManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -8,8 +9,8 @@
 namespace Vistaloom {
 
 AppSaveDataCombinedManager& AppSaveDataCombinedManager::AppManager() {
-    static auto& manager = *new AppSaveDataCombinedManager;
-    return manager;
+    static AppWide<AppSaveDataCombinedManager> manager([] { return new AppSaveDataCombinedManager; });
+    return manager.Get();
 }
 
 AppSaveDataCombinedManager::AppSaveDataCombinedManager()

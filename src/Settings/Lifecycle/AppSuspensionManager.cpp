@@ -1,12 +1,13 @@
 #include "Settings/Lifecycle/AppSuspensionManager.h"
 
+#include "Platform/AppWide.h"
 #include "Platform/SleepMonitor.h"
 
 namespace Vistaloom {
 
 AppSuspensionManager& AppSuspensionManager::AppManager() {
-    static auto& manager = *new AppSuspensionManager;
-    return manager;
+    static AppWide<AppSuspensionManager> manager([] { return new AppSuspensionManager; });
+    return manager.Get();
 }
 
 AppSuspensionManager::AppSuspensionManager() : requests([this] { UpdateInhibitor(); }) {}

@@ -1,6 +1,7 @@
 #include "Settings/Stores/AppSettingsManager.h"
 
 #include "Foundation/ProductVersionHelper.h"
+#include "Platform/AppWide.h"
 #include "Settings/Tables/SettingsJson.h"
 
 namespace Vistaloom {
@@ -17,8 +18,8 @@ bool ChooseIfDifferent(RememberedItem& setting, const StorageItemPtr& item) {
 } // namespace
 
 AppSettingsManager& AppSettingsManager::AppManager() {
-    static auto& manager = *new AppSettingsManager("settings.json");
-    return manager;
+    static AppWide<AppSettingsManager> manager([] { return new AppSettingsManager("settings.json"); });
+    return manager.Get();
 }
 
 AppSettingsManager::AppSettingsManager(const std::filesystem::path& file) : JsonStore(file) {

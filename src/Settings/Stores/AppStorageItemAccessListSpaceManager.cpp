@@ -1,5 +1,6 @@
 #include "Settings/Stores/AppStorageItemAccessListSpaceManager.h"
 
+#include "Platform/AppWide.h"
 #include "Settings/Files/AppStorageItemAccessList.h"
 #include "Settings/Files/StoredFileTokenManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -30,8 +31,9 @@ void KeepWhileThereIsRoom(QuickAccessItemsManager& list, QSet<QString>& toKeep) 
 } // namespace
 
 AppStorageItemAccessListSpaceManager& AppStorageItemAccessListSpaceManager::AppManager() {
-    static auto& manager = *new AppStorageItemAccessListSpaceManager;
-    return manager;
+    static AppWide<AppStorageItemAccessListSpaceManager> manager(
+        [] { return new AppStorageItemAccessListSpaceManager; });
+    return manager.Get();
 }
 
 void AppStorageItemAccessListSpaceManager::Initialize() {

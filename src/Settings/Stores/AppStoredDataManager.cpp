@@ -1,5 +1,6 @@
 #include "Settings/Stores/AppStoredDataManager.h"
 
+#include "Platform/AppWide.h"
 #include "Settings/Lists/AppStoredDataJson.h"
 
 namespace Vistaloom {
@@ -21,8 +22,8 @@ QSet<QString> TokensOf(const AppStoredData& data) {
 } // namespace
 
 AppStoredDataManager& AppStoredDataManager::AppManager() {
-    static auto& manager = *new AppStoredDataManager("app-stored-data.json");
-    return manager;
+    static AppWide<AppStoredDataManager> manager([] { return new AppStoredDataManager("app-stored-data.json"); });
+    return manager.Get();
 }
 
 AppStoredDataManager::AppStoredDataManager(const std::filesystem::path& file) : JsonStore(file) {

@@ -1,5 +1,6 @@
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
 
+#include "Platform/AppWide.h"
 #include "Settings/Lists/AppStoredDataJson.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
@@ -116,18 +117,20 @@ void ThrowAppDataPartUnreadable(const QString& partName) {
 }
 
 std::vector<AppDataPart>& AppDataParts() {
-    static std::vector<AppDataPart> parts = {
-        {
-            .Name = "Settings",
-            .Export = ExportSettings,
-            .IsIn = [](const Json& document) { return ReadSettings(document).has_value(); },
-            .Import = ImportSettings,
-            .Clear = ClearSettings,
-        },
-        MakeListPart({"Quick access list", &AppStoredData::QuickAccessItems, {.RecentFiles = false}}),
-        MakeListPart({"Recent files", &AppStoredData::RecentFiles, {.QuickAccessList = false}}),
-    };
-    return parts;
+    static AppWide<std::vector<AppDataPart>> parts([] {
+        return new std::vector<AppDataPart>{
+            {
+                .Name = "Settings",
+                .Export = ExportSettings,
+                .IsIn = [](const Json& document) { return ReadSettings(document).has_value(); },
+                .Import = ImportSettings,
+                .Clear = ClearSettings,
+            },
+            MakeListPart({"Quick access list", &AppStoredData::QuickAccessItems, {.RecentFiles = false}}),
+            MakeListPart({"Recent files", &AppStoredData::RecentFiles, {.QuickAccessList = false}}),
+        };
+    });
+    return parts.Get();
 }
 
 const Json* FindAppDataPart(const Json& document, std::string_view key) {

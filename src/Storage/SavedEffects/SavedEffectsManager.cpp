@@ -1,6 +1,7 @@
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 
 #include "Platform/AppFolders.h"
+#include "Platform/AppWide.h"
 #include "Platform/FileError.h"
 #include "Platform/Json.h"
 #include "Platform/PathText.h"
@@ -55,8 +56,8 @@ std::vector<StorageItemOrPath> ReferencesOf(const GroupedSavedEffectList& groups
 } // namespace
 
 SavedEffectsManager& SavedEffectsManager::AppManager() {
-    static auto& manager = *new SavedEffectsManager();
-    return manager;
+    static AppWide<SavedEffectsManager> manager([] { return new SavedEffectsManager(); });
+    return manager.Get();
 }
 
 SavedEffectsManager::SavedEffectsManager(const std::filesystem::path& file, const std::filesystem::path& assetsFolder)
