@@ -364,10 +364,21 @@ HeldUpStarts HoldUpTwoStarts(const VirtualDisplay& display, const std::function<
         const QStringList titles = display.WindowTitles();
         return titles.size() == 2 && titles.back() == "Vistaloom";
     };
+    if (!WaitUntil(oneWindowWaits))
+        held.Stopped = 0;
     const auto second = display.Start({pathOf("img10.JPG")});
-    if (!WaitUntil(oneWindowWaits) || !second->waitForFinished() || second->exitCode() != 0 || !oneWindowWaits())
+    if (!second->waitForFinished() || second->exitCode() != 0 || !oneWindowWaits())
         held.Stopped = 0;
     return held;
+}
+
+/// The files that the display's windows show, by their titles, in order.
+QStringList ShownFiles(const VirtualDisplay& display) {
+    QStringList files;
+    for (const QString& title : display.WindowTitles())
+        files << title.section(" \u2014 ", 0, 0).remove(QChar(0x2068)).remove(QChar(0x2069));
+    files.sort();
+    return files;
 }
 
 // A start that the running program does not take waits in a window that says why and tries again: once the program
@@ -380,12 +391,8 @@ TEST_F(AppTest, AStartThatWasNotTakenHandsOverOnceTheProgramAnswers) {
     ASSERT_EQ(kill(held.Stopped, SIGCONT), 0);
     ASSERT_TRUE(held.Waiting->waitForFinished());
     EXPECT_EQ(held.Waiting->exitCode(), 0);
-    EXPECT_TRUE(WaitUntil([&] {
-        QStringList titles = display.WindowTitles();
-        titles.sort();
-        return titles ==
-               QStringList{"img1.jpg \u2014 Vistaloom", "img10.JPG \u2014 Vistaloom", "img2.jpg \u2014 Vistaloom"};
-    })) << display.WindowTitles().join(", ").toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return ShownFiles(display) == QStringList{"img1.jpg", "img10.JPG", "img2.jpg"}; }))
+        << display.WindowTitles().join(", ").toStdString();
     held.Program->terminate();
     ASSERT_TRUE(held.Program->waitForFinished());
     EXPECT_EQ(held.Program->exitCode(), 0);
@@ -400,11 +407,8 @@ TEST_F(AppTest, AStartThatWasNotTakenBecomesTheProgramOnceItsHolderHasEnded) {
 
     ASSERT_EQ(kill(held.Stopped, SIGKILL), 0);
     ASSERT_TRUE(held.Program->waitForFinished());
-    EXPECT_TRUE(WaitUntil([&] {
-        QStringList titles = display.WindowTitles();
-        titles.sort();
-        return titles == QStringList{"img1.jpg \u2014 Vistaloom", "img10.JPG \u2014 Vistaloom"};
-    })) << display.WindowTitles().join(", ").toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return ShownFiles(display) == QStringList{"img1.jpg", "img10.JPG"}; }))
+        << display.WindowTitles().join(", ").toStdString();
     EXPECT_EQ(held.Waiting->state(), QProcess::Running);
     held.Waiting->terminate();
     ASSERT_TRUE(held.Waiting->waitForFinished());

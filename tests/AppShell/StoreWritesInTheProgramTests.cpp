@@ -3,6 +3,7 @@
 // close names what would be lost, and lets the user close or keep the program open.
 #include "AppShell/App.h"
 #include "AppShell/LaterStarts.h"
+#include "AppShell/LostChangesRecord.h"
 #include "AppShell/MainWindow.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
@@ -83,6 +84,13 @@ std::vector<StoreCase> EveryStore() {
 class StoreWritesInTheProgram : public testing::Test {
 protected:
     StoreWritesInTheProgram() { folder.Write("img1.jpg", MakeJpeg({.Color = Qt::gray})); }
+    /// What a test's end lost is not for the next test's start to tell of.
+    ~StoreWritesInTheProgram() override {
+        for (const fs::path& record : LostChangesRecord::Places()) {
+            std::error_code ignored;
+            fs::remove(record, ignored);
+        }
+    }
 
     /// Starts the program on a picture, and waits until every store has read its file.
     void Start() {
