@@ -341,6 +341,80 @@ TEST_F(AppTest, AStartThatTheStoppedProgramCannotTakeSaysSoAndLeavesItsDataToIt)
     EXPECT_EQ(first->exitCode(), 0);
 }
 
+/// The starts that a stopped program holds up: each says why it waits in one window, the first start's.
+struct HeldUpStarts {
+    std::unique_ptr<QProcess> Program;
+    pid_t Stopped = 0;
+    std::unique_ptr<QProcess> Waiting;
+};
+
+/// Stops the program that shows img2.jpg, and makes two starts that it cannot take, of img1.jpg and img10.JPG: the
+/// second hands itself to the first, which waits in its window. Stopped is 0 where that does not come about. The
+/// program, stopped or not, is killed as the result goes.
+HeldUpStarts HoldUpTwoStarts(const VirtualDisplay& display, const std::function<QString(const char*)>& pathOf) {
+    HeldUpStarts held{display.Start({pathOf("img2.jpg")})};
+    if (!WaitUntil([&] { return display.WindowTitles().size() == 1; }))
+        return held;
+    const auto stopped = static_cast<pid_t>(held.Program->processId());
+    if (kill(stopped, SIGSTOP) != 0)
+        return held;
+    held.Stopped = stopped;
+    held.Waiting = display.Start({pathOf("img1.jpg")});
+    const auto oneWindowWaits = [&] {
+        const QStringList titles = display.WindowTitles();
+        return titles.size() == 2 && titles.back() == "Vistaloom";
+    };
+    if (!WaitUntil(oneWindowWaits))
+        held.Stopped = 0;
+    const auto second = display.Start({pathOf("img10.JPG")});
+    if (!second->waitForFinished() || second->exitCode() != 0 || !oneWindowWaits())
+        held.Stopped = 0;
+    return held;
+}
+
+/// The files that the display's windows show, by their titles, in order.
+QStringList ShownFiles(const VirtualDisplay& display) {
+    QStringList files;
+    for (const QString& title : display.WindowTitles())
+        files << title.section(" \u2014 ", 0, 0).remove(QChar(0x2068)).remove(QChar(0x2069));
+    files.sort();
+    return files;
+}
+
+// A start that the running program does not take waits in a window that says why and tries again: once the program
+// answers, the start hands over and ends, with the start that shared its window, whose files open in the program.
+TEST_F(AppTest, AStartThatWasNotTakenHandsOverOnceTheProgramAnswers) {
+    const VirtualDisplay display({800, 600});
+    HeldUpStarts held = HoldUpTwoStarts(display, [&](const char* name) { return PathOf(name); });
+    ASSERT_NE(held.Stopped, 0) << display.WindowTitles().join(", ").toStdString();
+
+    ASSERT_EQ(kill(held.Stopped, SIGCONT), 0);
+    ASSERT_TRUE(held.Waiting->waitForFinished());
+    EXPECT_EQ(held.Waiting->exitCode(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ShownFiles(display) == QStringList{"img1.jpg", "img10.JPG", "img2.jpg"}; }))
+        << display.WindowTitles().join(", ").toStdString();
+    held.Program->terminate();
+    ASSERT_TRUE(held.Program->waitForFinished());
+    EXPECT_EQ(held.Program->exitCode(), 0);
+}
+
+// Once the program that held the data folder has ended, however it ended, the start that waited for it becomes the
+// program, and opens its files and those of the start that shared its window.
+TEST_F(AppTest, AStartThatWasNotTakenBecomesTheProgramOnceItsHolderHasEnded) {
+    const VirtualDisplay display({800, 600});
+    HeldUpStarts held = HoldUpTwoStarts(display, [&](const char* name) { return PathOf(name); });
+    ASSERT_NE(held.Stopped, 0) << display.WindowTitles().join(", ").toStdString();
+
+    ASSERT_EQ(kill(held.Stopped, SIGKILL), 0);
+    ASSERT_TRUE(held.Program->waitForFinished());
+    EXPECT_TRUE(WaitUntil([&] { return ShownFiles(display) == QStringList{"img1.jpg", "img10.JPG"}; }))
+        << display.WindowTitles().join(", ").toStdString();
+    EXPECT_EQ(held.Waiting->state(), QProcess::Running);
+    held.Waiting->terminate();
+    ASSERT_TRUE(held.Waiting->waitForFinished());
+    EXPECT_EQ(held.Waiting->exitCode(), 0);
+}
+
 /// In a child before it runs the program: every flock fails, as on a network share whose lock manager does not answer.
 void FailLocks() {
     static sock_filter filter[] = {

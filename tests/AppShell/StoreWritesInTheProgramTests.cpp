@@ -2,6 +2,8 @@
 // user may not write to. Each store's failure is told with why; its list marks what its file does not hold; and the
 // close names what would be lost, and lets the user close or keep the program open.
 #include "AppShell/App.h"
+#include "AppShell/LaterStarts.h"
+#include "AppShell/LostChangesRecord.h"
 #include "AppShell/MainWindow.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
@@ -15,6 +17,7 @@
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Platform/AppFolders.h"
+#include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Json.h"
@@ -27,6 +30,7 @@
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Program/VirtualDisplay.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/StalledFileSystem.h"
 #include "Support/TemporaryFolder.h"
@@ -80,6 +84,13 @@ std::vector<StoreCase> EveryStore() {
 class StoreWritesInTheProgram : public testing::Test {
 protected:
     StoreWritesInTheProgram() { folder.Write("img1.jpg", MakeJpeg({.Color = Qt::gray})); }
+    /// What a test's end lost is not for the next test's start to tell of.
+    ~StoreWritesInTheProgram() override {
+        for (const fs::path& record : LostChangesRecord::Places()) {
+            std::error_code ignored;
+            fs::remove(record, ignored);
+        }
+    }
 
     /// Starts the program on a picture, and waits until every store has read its file.
     void Start() {
@@ -507,6 +518,70 @@ TEST_F(StoreWritesInTheProgram, ASignalAsksAsTheCloseDoesAndOneMoreClosesAnyway)
     EXPECT_THAT(record, HasSubstr("these changes could not be written to disk, and were lost:"));
     for (const StoreCase& store : lost)
         EXPECT_THAT(record, HasSubstr(lines(store)));
+}
+
+// A start while "Changes not saved" stands is told that the program is closing, and opens nothing in front of the
+// question. Once the program is kept open, the start opens in it; "Close anyway" ends only the program that was asked
+// of, and the start that waited becomes the program, with its file.
+TEST_F(StoreWritesInTheProgram, AStartWhileTheQuestionStandsWaitsForTheAnswer) {
+    const WithoutPrivileges asAUser;
+    SingleInstance instance;
+    ASSERT_EQ(instance.HandOver({folder.Path(), {}}), HandOverOutcome::Instance);
+    Start();
+    TakeLaterStarts(*app, instance);
+    instance.Listen();
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Received, &*app, &App::EndOnSignal);
+    ASSERT_EQ(chmod(DataFolder().c_str(), 0555), 0);
+    const auto writable = qScopeGuard([] { chmod(DataFolder().c_str(), 0755); });
+    const StorageFilePtr picture = StorageFile::FromPath(folder / "img1.jpg");
+    AppStoredDataManager::AppManager().QuickAccessItems().AddItem({.File = picture, .Folder = picture->Parent()});
+
+    const VirtualDisplay display({800, 600});
+    const QString file = QString::fromStdString(folder.Write("img2.jpg", MakeJpeg({.Color = Qt::green})));
+    const auto askedAndToldOfAStart = [&] {
+        kill(getpid(), SIGTERM);
+        if (!AwaitDialog("Changes not saved"))
+            return std::unique_ptr<QProcess>();
+        auto start = display.Start({file});
+        // Its words in a window of their own, and nothing of it in the program's.
+        const bool isTold = WaitUntil([&] { return display.WindowTitles() == QStringList{"Vistaloom"}; });
+        Settle();
+        EXPECT_TRUE(isTold) << display.WindowTitles().join(", ").toStdString();
+        EXPECT_EQ(app->Windows().size(), 1U);
+        EXPECT_TRUE(OpenDialog() && OpenDialog()->Title() == "Changes not saved");
+        return start;
+    };
+
+    const auto kept = askedAndToldOfAStart();
+    ASSERT_TRUE(kept);
+    Click(*OpenDialog(), "Keep open");
+    // It hands over to this process, which answers only while its events run.
+    ASSERT_TRUE(WaitUntil([&] { return kept->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(kept->exitCode(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return app->Windows().size() == 2; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shown = app->Windows().back()->Page().Workspace().Session().CurrentFile();
+        return shown && shown->File()->Name() == "img2.jpg";
+    }));
+    app->Windows().back()->close();
+    ASSERT_TRUE(WaitUntil([&] { return app->Windows().size() == 1; }));
+
+    const auto waiting = askedAndToldOfAStart();
+    ASSERT_TRUE(waiting);
+    const QSignalSpy exited(&*app, &App::Exited);
+    Click(*OpenDialog(), "Close anyway");
+    ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    // The program that the start becomes ends without a question.
+    ASSERT_EQ(chmod(DataFolder().c_str(), 0755), 0);
+    instance.End();
+    EXPECT_TRUE(WaitUntil([&] {
+        const QStringList titles = display.WindowTitles();
+        return titles.size() == 1 && titles.front().contains("img2.jpg");
+    })) << display.WindowTitles().join(", ").toStdString();
+    waiting->terminate();
+    ASSERT_TRUE(waiting->waitForFinished());
+    EXPECT_EQ(waiting->exitCode(), 0);
 }
 
 // The start after one that lost changes says which and why, once: the record stays until its notice is closed.

@@ -1,5 +1,6 @@
 #include "AppShell/App.h"
 #include "AppShell/GuardedApplication.h"
+#include "AppShell/LaterStarts.h"
 #include "CoreComponents/ViewModels/UICoreViewModel.h"
 #include "Foundation/CustomColorConverter.h"
 #include "Launch/AppLaunchOptions.h"
@@ -41,15 +42,7 @@ int Run(const AppLaunchOptions& options, SingleInstance& instance, const std::ve
     App app;
     const TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::Received, &app, &App::EndOnSignal);
-    QObject::connect(&instance, &SingleInstance::Invoked, &app, [&app](const Invocation& invocation) {
-        app.DoLaunch(CreateLaunchOptions(invocation.Arguments, invocation.CurrentFolder));
-    });
-    QObject::connect(&app, &App::AskingToEnd, &instance, &SingleInstance::Close);
-    QObject::connect(&app, &App::KeptOpen, &instance, [&app, &instance] {
-        if (!app.IsAskingToEnd())
-            instance.Resume();
-    });
-    QObject::connect(&app, &App::Exiting, &instance, &SingleInstance::Close);
+    TakeLaterStarts(app, instance);
     QObject::connect(&app, &App::Exited, [] { QCoreApplication::exit(); });
 
     app.DoLaunch(options);
