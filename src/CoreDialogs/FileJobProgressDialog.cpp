@@ -220,12 +220,18 @@ QCheckBox& FileJobProgressDialog::ApplyToAllBox(FileJobPromptKind kind) {
     return *box;
 }
 
+std::optional<int> FileJobProgressDialog::StandingAnswer(FileJobPromptKind kind) {
+    if (isCanceled)
+        return RowOf(kind).CancelAnswer;
+    if (const auto last = lastAnswers.find(kind); last != lastAnswers.end() && ApplyToAllBox(kind).isChecked())
+        return last->second;
+    return std::nullopt;
+}
+
 Task<int> FileJobProgressDialog::Prompt(FileJobPromptKind kind, const QString& text) {
     const PromptRow& row = RowOf(kind);
-    if (isCanceled)
-        co_return row.CancelAnswer;
-    if (const auto last = lastAnswers.find(kind); last != lastAnswers.end() && ApplyToAllBox(kind).isChecked())
-        co_return last->second;
+    if (const std::optional<int> standing = StandingAnswer(kind))
+        co_return *standing;
     if (pendingKind)
         AnswerPending(RowOf(*pendingKind).CancelAnswer, false);
 

@@ -66,6 +66,9 @@ public:
     Task<ExportFileExistsOption> PromptOverwriteFile();
     /// True: write this output anyway; false: leave it out.
     Task<bool> PromptContinueOnWarning(const QString& warning);
+    /// The answer that a question of `kind` gets at once, unseen: the one given with its "apply to all" ticked, or its
+    /// cancel answer once the dialog is cancelled. None while it would be asked.
+    std::optional<int> StandingAnswer(FileJobPromptKind kind);
     /// The question that waits for an answer, if any.
     std::optional<FileJobPromptKind> PendingPrompt() const { return pendingKind; }
     /// Answers the pending question, as its button does.

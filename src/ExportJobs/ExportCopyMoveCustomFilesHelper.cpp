@@ -480,7 +480,15 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
                 co_await Record(job, state, copy.Input, copy.Name, copy.Target, performed);
             continue;
         }
-        step = co_await Record(job, state, copy.Input, copy.Name, copy.Target, performed);
+        // Its failure is told after the files begun since: the dialog goes back to it meanwhile.
+        const bool isRecalled = !performed.IsDone.value_or(true);
+        if (isRecalled)
+            job.RecallFile(static_cast<int>(copy.Index), QString::fromStdString(copy.Input->File()->Path().string()),
+                           QString::fromStdString(copy.Target.string()));
+        const FileJobStep recorded = co_await Record(job, state, copy.Input, copy.Name, copy.Target, performed);
+        if (isRecalled)
+            job.EndRecall();
+        step = recorded;
     }
     // Told done only now, each in place or failed.
     state->Done = staged.back().Index + 1;

@@ -626,8 +626,17 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         std::min(state->Files.size(), std::size_t(output.InputFileIndex) + (isLastOfItsInput ? 1 : 0));
     for (; state->ReachedInputs < reached; ++state->ReachedInputs)
         state->Pending.Reach(state->ReachedInputs);
-    const std::shared_ptr<PreparedOutput> prepared =
-        co_await ShowingWaitsFor(job, state->Prepared[index].GetTask(), state->Stops[index].Token());
+    std::shared_ptr<PreparedOutput> prepared;
+    try {
+        prepared = co_await ShowingWaitsFor(job, state->Prepared[index].GetTask(), state->Stops[index].Token());
+    } catch (const OperationCanceled&) {
+        throw;
+    } catch (const std::exception&) {
+        // An output that could not be made ready is this input's failure: the dialog names it, at its place.
+        if (input && input->File())
+            job.BeginFile(QString::fromStdString(input->File()->Path().string()));
+        throw;
+    }
     if (!prepared)
         co_return FileJobStep::Continue;
     if (job.IsCanceled())

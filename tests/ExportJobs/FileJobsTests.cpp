@@ -1444,6 +1444,29 @@ TEST_F(FileJobs, AJobWithFailuresEndsSayingHowManyAndNamingEach) {
         }
 }
 
+/// The question about a failure shows the file that failed and its place, whichever of the inputs fails and however
+/// early it fails: the count never runs ahead of the name, nor the name behind the count.
+TEST_F(FileJobs, AFailureIsAskedAboutBesideItsFileAndItsPlace) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    for (const int failing : {1, 2, 3}) {
+        SCOPED_TRACE("input " + std::to_string(failing) + " of 3 fails");
+        const TemporaryFolder inputs, into;
+        CustomFileList files;
+        for (int i = 1; i <= 3; ++i)
+            files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(inputs.Write(
+                "f" + std::to_string(i) + ".jpg", i == failing ? std::string("not a picture") : MakeJpeg()))));
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            files, profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
+        ASSERT_TRUE(WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt(); }));
+        EXPECT_EQ(Dialog().ProgressText(), QString("%1 of 3").arg(failing));
+        EXPECT_TRUE(
+            ShowsText(Dialog(), QString::fromStdString((inputs / ("f" + std::to_string(failing) + ".jpg")).string())));
+        Click(Dialog(), "Cancel");
+        Await(result);
+    }
+}
+
 /// A copy of twelve files into a folder that refuses them all: the end gives the reason once, with the first file in
 /// its words and a few more by name, and the whole list, every file with its reason, goes to the clipboard or a file.
 TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrSave) {

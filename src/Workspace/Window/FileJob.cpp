@@ -119,12 +119,13 @@ void FileJob::ShowFailures(bool isRunComplete) const {
 FileJobFailure FileJob::Failure(QString error, QString file) const {
     // The longest first: a path holds its file's name.
     if (file.isEmpty() || !error.contains(file)) {
-        QStringList names{inHandInput, inHandOutput};
+        QStringList names{Shown().Input, Shown().Output};
         for (const QString& name : QStringList(names))
             names.append(name.sliced(name.lastIndexOf(u'/') + 1));
         std::ranges::stable_sort(names, std::greater{}, &QString::size);
         // Words that name no file are kept with the file that they befell, the one given or else the one in hand.
-        QString befell = file.isEmpty() ? inHandInput.sliced(inHandInput.lastIndexOf(u'/') + 1) : file;
+        const QString& shownInput = Shown().Input;
+        QString befell = file.isEmpty() ? shownInput.sliced(shownInput.lastIndexOf(u'/') + 1) : file;
         for (const QString& name : names)
             if (!name.isEmpty() && error.contains(name)) {
                 befell = name;
@@ -143,8 +144,7 @@ void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
     if (!isCountedByJob)
         filesDone = startedFiles;
     ++startedFiles;
-    inHandInput = inputName;
-    inHandOutput = outputName;
+    inHand = {startedFiles - 1, inputName, outputName};
     operation.Operation()->SetInHand(InHandText());
     ShowProgressSoon();
 }
@@ -154,12 +154,22 @@ QString FileJob::InHandText() const {
         const qsizetype slash = path.lastIndexOf(u'/');
         return std::pair(path.sliced(slash + 1), slash > 0 ? path.first(slash) : QString(slash == 0 ? "/" : ""));
     };
-    const auto [name, folder] = nameAndFolder(inHandInput);
+    const auto [name, folder] = nameAndFolder(inHand.Input);
     const QString done = options.Done.isEmpty() ? QString("written") : options.Done;
-    if (!inHandOutput.isEmpty())
-        return QString("%1, being %2 to %3").arg(name, done, nameAndFolder(inHandOutput).second);
+    if (!inHand.Output.isEmpty())
+        return QString("%1, being %2 to %3").arg(name, done, nameAndFolder(inHand.Output).second);
     return folder.isEmpty() ? QString("%1, being %2").arg(name, done)
                             : QString("%1, being %2 in %3").arg(name, done, folder);
+}
+
+void FileJob::RecallFile(int place, const QString& inputName, const QString& outputName) {
+    recalled = ShownFile{place, inputName, outputName};
+    ShowProgressSoon();
+}
+
+void FileJob::EndRecall() {
+    if (std::exchange(recalled, std::nullopt))
+        ShowProgressSoon();
 }
 
 void FileJob::SetFilesDone(int count) {
@@ -191,17 +201,20 @@ void FileJob::ShowProgress() {
         return;
     sinceProgressShown.start();
     // The place of the file that it names, whatever the bar shows.
-    dialog->SetCurrentFileIndex(std::max(startedFiles - 1, 0));
+    const ShownFile& shown = Shown();
+    dialog->SetCurrentFileIndex(std::max(shown.Place, 0));
     dialog->SetFilesFinished(filesDone);
-    dialog->SetCurrentFileInputName(inHandInput);
-    dialog->SetCurrentFileOutputName(inHandOutput);
+    dialog->SetCurrentFileInputName(shown.Input);
+    dialog->SetCurrentFileOutputName(shown.Output);
 }
 
-bool FileJob::CanAsk() {
+bool FileJob::CanAsk(FileJobPromptKind kind) {
     if (operation.Operation()->IsCanceled())
         return false;
-    // A question names the file in hand.
-    ShowProgress();
+    // A question names its file; one that "apply to all" answers at once is not seen, and the dialog keeps to its
+    // frame rather than be laid out at each of thousands of failures.
+    if (!isDialogShown || !dialog->StandingAnswer(kind))
+        ShowProgress();
     if (options.Dialog != FileJobDialogRule::Never)
         ShowDialog();
     return isDialogShown && !isFinished;
@@ -221,7 +234,7 @@ Task<bool> FileJob::PromptContinueOnErrorAfterDone(QString error, QString file) 
 Task<bool> FileJob::AskToContinue(QString error) {
     // Answered at once, as "apply to all" or a dialog that has gone do, the user did not see it; unless the user had
     // cancelled, which is what stops the run.
-    if (!CanAsk()) {
+    if (!CanAsk(FileJobPromptKind::Error)) {
         hasUnseenFailures |= !IsCanceled();
         co_return false;
     }
@@ -231,13 +244,13 @@ Task<bool> FileJob::AskToContinue(QString error) {
 }
 
 Task<ExportFileExistsOption> FileJob::PromptOverwriteFile() {
-    if (!CanAsk())
+    if (!CanAsk(FileJobPromptKind::FileExists))
         co_return ExportFileExistsOption::Skip;
     co_return co_await dialog->PromptOverwriteFile();
 }
 
 Task<bool> FileJob::PromptContinueOnWarning(QString warning) {
-    if (!CanAsk())
+    if (!CanAsk(FileJobPromptKind::Warning))
         co_return false;
     co_return co_await dialog->PromptContinueOnWarning(warning);
 }

@@ -72,6 +72,11 @@ public:
     /// The dialog shows the file in hand, its place and the bar at once, or, when it did less than a frame ago, once
     /// that frame is over, and always before it asks.
     void BeginFile(const QString& inputName, const QString& outputName = {});
+    /// For a question about a file begun before the one in hand, as a copy that failed once put in place with its
+    /// batch: until `EndRecall`, the dialog shows that file, at `place` among the job's files, and the question names
+    /// it. The next file begun meanwhile is shown once it ends.
+    void RecallFile(int place, const QString& inputName, const QString& outputName = {});
+    void EndRecall();
     /// For a job whose files are done only some time after they are begun, as copies put in place together: from now
     /// on the dialog's bar counts `count` files as done, and BeginFile no longer moves it.
     void SetFilesDone(int count);
@@ -134,7 +139,7 @@ private:
     /// The file in hand and the count, in the dialog: now, or after the frame since it last showed them.
     void ShowProgressSoon();
     void ShowProgress();
-    bool CanAsk();
+    bool CanAsk(FileJobPromptKind kind);
     Task<bool> AskToContinue(QString error);
     void ShowFailures(bool isRunComplete) const;
     FileJobFailure Failure(QString error, QString file) const;
@@ -153,9 +158,15 @@ private:
     bool isCountedByJob = false;
     int startedFiles = 0;
     int failedFiles = 0;
-    /// As the dialog shows the file in hand, or is about to.
-    QString inHandInput;
-    QString inHandOutput;
+    struct ShownFile {
+        int Place = 0;
+        QString Input;
+        QString Output;
+    };
+    /// The file that the dialog shows, or is about to: the one in hand, or one recalled.
+    const ShownFile& Shown() const { return recalled ? *recalled : inHand; }
+    ShownFile inHand;
+    std::optional<ShownFile> recalled;
     int filesDone = 0;
     bool isProgressShown = true;
     QElapsedTimer sinceProgressShown;
