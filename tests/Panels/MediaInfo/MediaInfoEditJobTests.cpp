@@ -1,5 +1,6 @@
 // Writing one change into several real files: the question, the progress, the prompts, the stops, and the refreshes
 // that follow, the last on a fake clock.
+#include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
@@ -103,8 +104,13 @@ protected:
         }));
         const QString message = end->Message();
         EXPECT_TRUE(message.startsWith(heading)) << message.toStdString();
-        EXPECT_TRUE(message.contains("An error occurred for the file " + names.front())) << message.toStdString();
-        EXPECT_TRUE(message.contains("\nThe same for " + names.sliced(1).join(" and ") + ".")) << message.toStdString();
+        // Each name set off from the words around it.
+        QStringList isolated;
+        for (const QString& name : names)
+            isolated.append(Isolated(name));
+        EXPECT_TRUE(message.contains("An error occurred for the file " + isolated.front())) << message.toStdString();
+        EXPECT_TRUE(message.contains("\nThe same for " + isolated.sliced(1).join(" and ") + "."))
+            << message.toStdString();
         Testing::Click(*end, "OK");
     }
 
