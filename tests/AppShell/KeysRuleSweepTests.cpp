@@ -78,6 +78,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QValidator>
 
 #include <fstream>
 #include <map>
@@ -594,17 +595,23 @@ void PressTheKeysInABox(SweepWindow& sweep) {
         return lines ? lines->toPlainText() : QString();
     };
     ASSERT_TRUE(qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box));
+    // A box that holds a number refuses the X, which must not reach the window all the same, and takes the 0.
+    const auto* line = qobject_cast<QLineEdit*>(box);
+    QString letter = "x";
+    int at = 0;
+    const bool takesLetters =
+        !line || !line->validator() || line->validator()->validate(letter, at) != QValidator::Invalid;
     const QString before = text();
     const QString name = app.CurrentName();
     const bool isMenuOpen = app.Workspace().IsMainMenuOpen();
-    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_X})
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_X, Qt::Key_0})
         QTest::keyClick(app.Window.windowHandle(), key, {});
     Settle();
     EXPECT_EQ(app.CurrentName(), name);
     EXPECT_EQ(app.Workspace().IsMainMenuOpen(), isMenuOpen);
     EXPECT_FALSE(sweep.IsFlagged());
     const auto* lines = qobject_cast<QPlainTextEdit*>(box);
-    EXPECT_EQ(text(), lines && lines->isReadOnly() ? before : before + " x");
+    EXPECT_EQ(text(), lines && lines->isReadOnly() ? before : before + (takesLetters ? " x0" : " 0"));
 }
 
 /// X flags the photo and takes the flag off again, and Right and Left step it, where nothing holds it.

@@ -1639,12 +1639,11 @@ TEST_F(FileJobs, AnOutputWrittenButNotRenamedIsCountedAsExportedAndItsRenameName
             continue;
         }
 
-        const QString renames =
-            QString("2 of the %1 files were exported, but then these failed:\n\n"
-                    "Overwrote the file f1.jpg, but failed to rename it to %2.\n\n"
-                    "Overwrote the file f2.jpg, but failed to rename it to %3.")
-                .arg(QString::number(files.size()), Isolated(QString::fromStdString(taken1)),
-                     Isolated(QString::fromStdString(taken2)));
+        const QString renames = QString("2 of the %1 files were exported, but then these failed:\n\n"
+                                        "Overwrote the file f1.jpg, but failed to rename it to %2.\n\n"
+                                        "Overwrote the file f2.jpg, but failed to rename it to %3.")
+                                    .arg(QString::number(files.size()), Isolated(QString::fromStdString(taken1)),
+                                         Isolated(QString::fromStdString(taken2)));
         ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMessageDialog>(Window); }));
         const QString message = Find<CustomMessageDialog>(Window).Message();
         if (c.HasInputThatFails) {

@@ -361,7 +361,7 @@ TEST_F(Resize, NumbersAreNeverNegativeAndBadTextShowsTheStoredNumberAgain) {
     const struct {
         const char* Typed;
         const char* Shown;
-    } cases[] = {{"12.50", "12.5"}, {"abc", "12.5"}, {"-5", ""}, {"0.333333333", "0.3333"}, {"", ""}};
+    } cases[] = {{"12.50", "12.5"}, {"1.2.3", "12.5"}, {"-5", ""}, {"0.333333333", "0.3333"}, {"", ""}};
     for (const auto& row : cases) {
         Enter(width, row.Typed);
         EXPECT_EQ(width.text(), row.Shown) << row.Typed;

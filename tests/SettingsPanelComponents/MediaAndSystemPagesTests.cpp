@@ -24,15 +24,15 @@ TEST(MediaAndSystemPages, NumbersAreClampedRestoredOrCleared) {
         const char* Box;
         std::vector<std::pair<const char*, const char*>> TypedAndShown;
     } cases[] = {
-        {Section::Video, "Volume", {{"50", "50"}, {"abc", "50"}, {"150", "100"}, {"-5", "0"}}},
+        {Section::Video, "Volume", {{"50", "50"}, {"1.2.3", "50"}, {"150", "100"}, {"-5", "0"}}},
         {Section::Video, "Playback speed", {{"0.1", "0.125"}, {"20", "8"}}},
         {Section::Video, "Skip forward and back by", {{"0", "0.0001"}}},
-        {Section::MultiFrameImage, "Play at least", {{"abc", "0"}, {"3", "3"}, {"-1", "0"}}},
-        {Section::MultiFrameImage, "Play at most", {{"3", "3"}, {"0", ""}, {"2", "2"}, {"abc", ""}}},
+        {Section::MultiFrameImage, "Play at least", {{"1.2.3", "0"}, {"3", "3"}, {"-1", "0"}}},
+        {Section::MultiFrameImage, "Play at most", {{"3", "3"}, {"0", ""}, {"2", "2"}, {"1.2.3", ""}}},
         {Section::QuickAccessList, "Number of recent files", {{"150", "100"}, {"0", "1"}, {"", "1"}}},
-        {Section::QuickAccessList, "Recent files from one folder", {{"0", "1"}, {"abc", "1"}, {"", ""}}},
-        {Section::ImageRendering, "Peak luminance of exported images", {{"-1", "0"}, {"abc", ""}}},
-        {Section::InputAndGestures, "Width of the edges", {{"-3", "0"}, {"2.50000", "2.5"}}},
+        {Section::QuickAccessList, "Recent files from one folder", {{"0", "1"}, {"1.2.3", "1"}, {"", ""}}},
+        {Section::ImageRendering, "Peak luminance of exported images", {{"-1", "0"}, {"1.2.3", ""}}},
+        {Section::InputAndGestures, "Width of the edges", {{"-3", "0"}, {"2.50000", "2.5"}, {"20n", "20"}}},
         {Section::InputAndGestures, "Least time between changes", {{"-1", "0"}, {"0.25", "0.25"}}},
     };
     for (const auto& each : cases) {

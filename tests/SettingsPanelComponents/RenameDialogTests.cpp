@@ -51,7 +51,7 @@ TEST_F(RenameDialog, ShowsItsExamplesAndResetsToTheFactoryPattern) {
     EXPECT_TRUE(ShowsExample("0001-input-modified.png"));
     Enter(Find<QLineEdit>(window, "Next number"), "5");
     EXPECT_TRUE(ShowsExample("0005-input-modified.png"));
-    Enter(Find<QLineEdit>(window, "Digits of the counter (empty adds none)"), "abc");
+    Enter(Find<QLineEdit>(window, "Digits of the counter (empty adds none)"), "1.2.3");
     EXPECT_EQ(Find<QLineEdit>(window, "Digits of the counter (empty adds none)").text(), "4");
     Enter(Find<QLineEdit>(window, "Word before the size"), "px");
     EXPECT_TRUE(ShowsExample("0005-input-modified-px-1080.jpg"));

@@ -71,21 +71,24 @@ TEST(ViewingPages, NumbersAreClampedRestoredOrClearedAsTheirRowsDemand) {
         std::vector<std::pair<const char*, const char*>> TypedAndShown;
     };
     const Case cases[] = {
-        {Section::Slideshow, "Time per picture", "", {{"abc", "5"}, {"", "5"}, {"inf", "5"}, {"0", "0.0166"}}},
-        {Section::Zoom, "Largest zoom for fit and fill", "", {{"150", "150"}, {"abc", ""}, {"150", "150"}, {"-2", ""}}},
+        {Section::Slideshow, "Time per picture", "", {{"1.2.3", "5"}, {"", "5"}, {"1e999", "5"}, {"0", "0.0166"}}},
+        {Section::Zoom,
+         "Largest zoom for fit and fill",
+         "",
+         {{"150", "150"}, {"1.2.3", ""}, {"150", "150"}, {"-2", ""}}},
         {Section::Zoom, "Initial viewport shape", "Width", {{"16.1", "16.1"}, {"0", "0.000001"}, {"x", ""}}},
         {Section::Transitions, "Zoom and pan effect", "Fastest zoom", {{"0.5", "2"}, {"0", ""}}},
         {Section::Transitions, "Zoom and pan effect", "Fastest pan, per second", {{"0", "0"}, {"-3", ""}}},
-        {Section::Captions, "Most lines of text", "", {{"0", ""}, {"2.6", "3"}, {"abc", ""}, {"1e30", "2147483647"}}},
+        {Section::Captions, "Most lines of text", "", {{"0", ""}, {"2.6", "3"}, {"1.2.3", ""}, {"1e30", "2147483647"}}},
         {Section::Captions, "Opacity", "", {{"-5", "0"}, {"150", "100"}}},
         // Sizes keep the limits of their settings: the pixel limits of the overlays hold only after conversion.
-        {Section::Captions, "Text size", "", {{"-5", "0"}, {"5000", "5000"}, {"abc", "5000"}}},
+        {Section::Captions, "Text size", "", {{"-5", "0"}, {"5000", "5000"}, {"1.2.3", "5000"}}},
         {Section::Clock, "Size of the clock face", "", {{"-1", "0"}, {"20000", "20000"}}},
         {Section::Clock, "Text size", "", {{"-0.5", "0"}, {"2.5", "2.5"}}},
         {Section::ThumbnailView,
          "Size and spacing",
          "Enlarge small pictures up to",
-         {{"abc", "100"}, {"0", "0.01"}, {" ", ""}}},
+         {{"1.2.3", "100"}, {"0", "0.01"}, {" ", ""}}},
         {Section::ThumbnailView, "Size and spacing", "Vertical spacing", {{"9999", "2160"}, {"-1", "0"}}},
     };
     for (const Case& c : cases) {

@@ -174,7 +174,7 @@ TEST_F(Layout, OnlyOkAppliesAZoomToSize) {
     // Text that is no length goes back to what the box had as it loses the keys, and OK takes that.
     asked = Manager.ShowZoomToSizeDialog();
     auto& width = Find<QLineEdit>(Window, "Width");
-    Type(width, "900x");
+    Type(width, "9.0.0");
     Enter(Find<QLineEdit>(Window, "Height"), "2400");
     Await(asked);
     EXPECT_EQ(width.text(), "450");

@@ -104,9 +104,10 @@ protected:
         }));
         const QString message = end->Message();
         EXPECT_TRUE(message.startsWith(heading)) << message.toStdString();
+        // Each name set off from the words around it.
         QStringList isolated;
         for (const QString& name : names)
-            isolated.push_back(Isolated(name));
+            isolated.append(Isolated(name));
         EXPECT_TRUE(message.contains("An error occurred for the file " + isolated.front())) << message.toStdString();
         EXPECT_TRUE(message.contains("\nThe same for " + isolated.sliced(1).join(" and ") + "."))
             << message.toStdString();

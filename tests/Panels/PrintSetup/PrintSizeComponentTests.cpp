@@ -156,7 +156,7 @@ TEST_F(PrintSize, ABoxRefusesTextThatIsNoNumberAndKeepsItsValue) {
     Commit("Left margin", "1.25");
     for (const QString name : {"Left margin", "Width", "Number of images per page"}) {
         const QString shown = Box(name).text();
-        Commit(name, "1.5x");
+        Commit(name, "1.5.5");
         EXPECT_EQ(Box(name).text(), shown) << name.toStdString();
     }
     const PrintSizeProfile after = Populated();

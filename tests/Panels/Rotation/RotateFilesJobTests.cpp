@@ -1,5 +1,6 @@
 // Making a flip and turn permanent in real files: by pixels and by the orientation tag, one file and several, a video
 // and a read-only file among them, the prompts, and a dialog that is dismissed before the job asks.
+#include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
@@ -117,7 +118,9 @@ TEST_F(RotateFilesJobTest, SeveralFilesByPixelsGoOnPastAVideoWhenToldTo) {
     const QString videoFailure = "Failed to rotate the file b.mp4. The operation is not supported for video files.";
     AnswerError(videoFailure, false, "Continue");
     EXPECT_TRUE(Testing::Await(std::move(job)));
-    ExpectEndMessage("One of the 3 files was not rotated:", {videoFailure});
+    // The end names it set off from the words around it.
+    ExpectEndMessage("One of the 3 files was not rotated:", {"Failed to rotate the file " + Isolated("b.mp4") +
+                                                             ". The operation is not supported for video files."});
 
     EXPECT_EQ(StoredSize(app.Folder / "a.png"), QSize(48, 64));
     EXPECT_EQ(StoredSize(app.Folder / "c.jpg"), QSize(48, 64));
@@ -156,10 +159,11 @@ TEST_F(RotateFilesJobTest, ApplyToAllSkipsLaterFailuresAndAJobWithoutSuccessAnsw
     EXPECT_EQ(app.Folder.Read("c.gif"), Testing::MakeGif()) << "a GIF has no orientation tag to set";
     // Those that "Continue after every error" let go unseen are named at the end with the one that was asked about,
     // each reason once.
-    ExpectEndMessage("None of the 3 files were rotated:",
-                     {"Failed to rotate the file a.mp4. The operation is not supported for video files.\n"
-                      "The same for b.mp4.",
-                      "Failed to rotate the file c.gif. Attempting to set the orientation metadata failed."});
+    ExpectEndMessage(
+        "None of the 3 files were rotated:",
+        {"Failed to rotate the file " + Isolated("a.mp4") +
+             ". The operation is not supported for video files.\nThe same for " + Isolated("b.mp4") + ".",
+         "Failed to rotate the file " + Isolated("c.gif") + ". Attempting to set the orientation metadata failed."});
 }
 
 TEST_F(RotateFilesJobTest, OneFileThatFailsIsToldInAMessageAndAReadOnlyOneSaysWhy) {

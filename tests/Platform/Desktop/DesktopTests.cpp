@@ -455,20 +455,27 @@ TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
     EXPECT_EQ(Await(start()), HandOverOutcome::Instance);
 }
 
-// An instance whose folder lies on a share that has stopped answering lets go of it away from the interface thread,
-// which never waits on the share; the lock goes with the process all the same.
+// An instance whose data folder lies on a share that has stopped answering lets go of it away from the interface
+// thread, which never waits on the share; the lock goes with the process all the same.
 TEST(SingleInstance, ItsEndNeverWaitsOnAFolderThatDoesNotAnswer) {
     StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(share.Path()));
+    // The share is the data folder itself: it holds files, not folders.
+    const TemporaryFolder dataHome;
+    fs::create_directory_symlink(share.Path(), dataHome / "vistaloom");
+    const std::optional<QByteArray> data =
+        qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
+    const auto restore = qScopeGuard([&] { data ? qputenv("XDG_DATA_HOME", *data) : qunsetenv("XDG_DATA_HOME"); });
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome.Path()));
     {
         SingleInstance instance;
         ASSERT_EQ(instance.HandOver({}), HandOverOutcome::Instance);
         instance.Listen();
-        ASSERT_FALSE(fs::is_empty(share.Backing()));
+        // The lock, and the record of where the socket lies. Asked through the share, which so has answered what the
+        // start left behind it, as the release of the record once written, before it stops.
+        ASSERT_TRUE(fs::exists(share.Path() / "instance.lock"));
+        ASSERT_TRUE(fs::exists(share.Path() / "instance.socket"));
         share.Stop();
         const auto release = qScopeGuard([&] { share.Release(); });
         instance.Close();
