@@ -73,8 +73,7 @@ protected:
         const QString expected = heading + "\n\n" + failures.join("\n\n");
         ASSERT_TRUE(Testing::WaitUntil([&] {
             const auto* shown = qobject_cast<CustomMessageDialog*>(app.Workspace.CurrentlyOpenDialog());
-            // The names are set off from the words around them; here only the words count.
-            return shown && QString(shown->Message()).remove(QChar(0x2068)).remove(QChar(0x2069)) == expected;
+            return shown && shown->Message() == expected;
         })) << expected.toStdString();
         Testing::Click(*app.Workspace.CurrentlyOpenDialog(), "OK");
     }
