@@ -86,7 +86,7 @@ Task<FileJobStep> RotateStep(CombinedWorkspace& workspace, FileJob& job, std::sh
         try {
             result = co_await ExportImageHelper::ExportImage(
                 path, path, RotateOptions(state->Method, GetCurrentFlipRotationForFile(workspace, file.get())),
-                state->AllowInPlace);
+                state->AllowInPlace, {}, NameCollisionOption::ReplaceExisting, &reason);
         } catch (const FileError& error) {
             result = CustomExportResult::GenericError;
             reason = ExportCommonMessages::WriteFailureReason(error);

@@ -9,6 +9,8 @@
 #include "Panels/Rotation/RotateCustomFilesHelper.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Support/Media/MetadataFixtures.h"
+#include "Support/Media/TiffBuilder.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -173,6 +175,25 @@ TEST_F(RotateFilesJobTest, OneFileThatFailsIsToldInAMessageAndAReadOnlyOneSaysWh
     app.AnswerDialog("Failed to rotate the file a.jpg. " + ExportCommonMessages::ReadOnlyFileErrorMessage, "OK");
     EXPECT_FALSE(Testing::Await(std::move(job)));
     EXPECT_EQ(StoredSize(app.Folder / "a.jpg"), QSize(64, 48));
+    EXPECT_TRUE(IsTurned(files[0]));
+}
+
+// A turn by the tag that would cost the photo something is refused in the writer's words, the file as it was: here
+// the first EXIF block, the one readers take, is full and holds no orientation, and only a second block has one.
+TEST_F(RotateFilesJobTest, ATurnTheFileHasNoRoomForSaysWhy) {
+    using namespace std::string_literals;
+    Testing::TiffBuilder orientation;
+    const std::string secondBlock = Testing::JpegSegment(
+        '\xE1', "Exif\0\0"s + orientation.Finish(orientation.AddDirectory({{274, Testing::TiffBuilder::Shorts({6})}})));
+    std::string photo = Testing::MakeJpeg();
+    photo.insert(2, Testing::NearlyFullCameraExif() + secondBlock);
+    const CustomFileList files = Open({{"a.jpg", photo}, {"shown.jpg", Testing::MakeJpeg()}});
+    Task<bool> job = Helper::RotateFiles(app.Workspace, {files[0]}, Method::Metadata, true);
+    app.AnswerDialog("Failed to rotate the file a.jpg. The change does not fit: a JPEG holds its EXIF block in 64 KB, "
+                     "and this one has no room left for it.",
+                     "OK");
+    EXPECT_FALSE(Testing::Await(std::move(job)));
+    EXPECT_EQ(app.Folder.Read("a.jpg"), photo);
     EXPECT_TRUE(IsTurned(files[0]));
 }
 
