@@ -26,7 +26,8 @@ DialogBase::DialogBase(IUIManager* uiManager)
       messageLabel(new Label),
       closeButton(new IconButton("x-lg"_icon, "Close")),
       body(Column({messageLabel})),
-      buttons(new WrapPanel(Theme::Spacing, Theme::Spacing)) {
+      buttons(new WrapPanel(Theme::Spacing, Theme::Spacing)),
+      footer(Column({})) {
     QHBoxLayout* header = Row({Stretch{titleLabel}, closeButton});
     header->setContentsMargins(margin, 12, 12, 0);
     header->setAlignment(closeButton, Qt::AlignTop);
@@ -34,11 +35,12 @@ DialogBase::DialogBase(IUIManager* uiManager)
     body->setSpacing(12);
     buttons->setContentsMargins(margin, Theme::Spacing, margin, 0);
     buttons->SetContentAlignment(ContentAlignment::End);
+    footer->setContentsMargins(margin, 0, margin, 0);
 
     // The body scrolls up and down only: what is too wide for the dialog wraps or elides.
     auto* bodyArea = new ScrollArea(Group(body));
     bodyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLayout(Column({header, Stretch{bodyArea}, buttons}));
+    setLayout(Column({header, Stretch{bodyArea}, buttons, footer}));
     layout()->setContentsMargins(0, 0, 0, margin);
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     messageLabel->hide();

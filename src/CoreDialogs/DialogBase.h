@@ -1,4 +1,5 @@
-// The frame of every dialog: title, close button, message, a body that scrolls in a small window, and a row of buttons.
+// The frame of every dialog: title, close button, message, a body that scrolls in a small window, a row of buttons
+// and a footer under them.
 //
 // A dialog has no parent; it is a local of the coroutine that awaits it, or a member of the job that it reports on.
 // Destroying it hides it. Interface thread only.
@@ -65,6 +66,9 @@ protected:
     IUIManager* UIManager() const;
     /// What follows the message.
     QVBoxLayout& Body() const { return *body; }
+    /// Under the buttons: a note that comes and goes while the dialog is shown, as what a button did, which the dialog
+    /// grows downward for, leaving the buttons where they were.
+    QVBoxLayout& Footer() const { return *footer; }
     /// Buttons stand at the right, in the order added. The primary one, or else the first, gets the focus.
     QPushButton* AddButton(const QString& text, ButtonKind kind = ButtonKind::Plain);
     /// Also one that hides the dialog.
@@ -90,6 +94,7 @@ private:
     IconButton* closeButton;
     QVBoxLayout* body;
     WrapPanel* buttons;
+    QVBoxLayout* footer;
     QPointer<QWidget> initialFocus;
     bool needsToFocus = false; // The initial focus was hidden as the dialog showed.
     int preferredWidth = 440;

@@ -3,6 +3,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/OptionComboBox.h"
 #include "ExportPrintCommonComponents/OutputVideoStillComponent.h"
@@ -210,8 +211,15 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
     connect(nextButton, &IconButton::clicked, this, [this] { ShowPage(shownPage + 1); });
     connect(printButton, &QPushButton::clicked, this, [this] { Accept(); });
 
+    // Shown at once, as a refusal of the last print's options is, it is in view from the start.
+    connect(this, &DialogBase::DialogShown, this, &PrintDialog::RevealNote);
     ApplyCapabilities();
     ListPrinters();
+}
+
+void PrintDialog::RevealNote() {
+    if (noteLabel->isVisible())
+        ScrollIntoView(*noteLabel, Theme::Spacing);
 }
 
 PrintDialog::~PrintDialog() {
@@ -395,8 +403,11 @@ void PrintDialog::UpdateNote() {
             standIns << text;
     if (!standIns.isEmpty())
         note = note.isEmpty() ? standIns.join('\n') : note + '\n' + standIns.join('\n');
+    const bool isNew = note != noteLabel->text();
     noteLabel->setText(note);
     noteLabel->setVisible(!note.isEmpty());
+    if (isNew)
+        RevealNote();
     UpdatePrintButton();
 }
 

@@ -72,6 +72,8 @@ private:
     void ShowPage(int index);
     /// Says beside the options why Print is refused, or which images will print as empty boxes.
     void UpdateNote();
+    /// Scrolls the options as far as brings the note whole into view: what refuses Print is never out of sight.
+    void RevealNote();
     bool IsNothingDrawable() const;
     /// Print waits for a printer that is being asked, and for the file being picked, and is refused without room or
     /// when not one image can be drawn.

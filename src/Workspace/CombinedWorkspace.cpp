@@ -340,8 +340,8 @@ Task<StorageFilePtr> CombinedWorkspace::PickSingleFile(PickFileTypeGroup fileTyp
     return FilePickers::PickSingleFile(&window, &Session(), fileTypeGroup);
 }
 
-Task<StorageFolderPtr> CombinedWorkspace::PickSingleFolder(PickFolderType) {
-    return FilePickers::PickSingleFolder(&window);
+Task<StorageFolderPtr> CombinedWorkspace::PickSingleFolder(PickFolderType, QString title) {
+    return FilePickers::PickSingleFolder(&window, std::move(title));
 }
 
 } // namespace Vistaloom

@@ -125,7 +125,7 @@ public:
     bool IsCurrentFileBlanked() const override;
     Task<std::vector<StorageFilePtr>> PickMultipleFiles(PickFileTypeGroup fileTypeGroup) override;
     Task<StorageFilePtr> PickSingleFile(PickFileTypeGroup fileTypeGroup) override;
-    Task<StorageFolderPtr> PickSingleFolder(PickFolderType pickFolderType) override;
+    Task<StorageFolderPtr> PickSingleFolder(PickFolderType pickFolderType, QString title = {}) override;
 
 private:
     struct Managers;

@@ -16,6 +16,7 @@
 #include "Settings/Model/AppSettings.h"
 #include "Support/SmallFileSystem.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
+#include "Workspace/Window/FileJobFailuresDialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -206,6 +207,31 @@ TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTh
     ASSERT_TRUE(WaitUntil([&] { return !app.Workspace().Tools().SelectedTool(); }));
     Settle();
     EXPECT_EQ(panel.geometry(), before);
+}
+
+// The note that says what became of the list of a job's failures comes under the buttons: the dialog grows without
+// moving them, so that a second click aimed at "Save the list" lands on it.
+TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteComes) {
+    app.OpenPhotos(1, {320, 240});
+    std::vector<FileJobFailureSection> sections{{"2 of the 3 files were not copied:", {}}};
+    for (const QString& file : {"a.jpg", "b.jpg"})
+        sections[0].Failures.push_back(
+            {"Failed to create the output file " + file + ". The folder is read-only.", file});
+    FileJobFailuresDialog end(&app.Workspace(), "The copy ended", sections, "failures.txt");
+    const Task<> shown = end.Show();
+    ASSERT_TRUE(WaitUntil([&] { return end.IsShown(); }));
+    Settle();
+    const QStringList buttons{"Copy the list", "Save the list", "OK"};
+    std::map<QString, QRect> places;
+    for (const QString& button : buttons)
+        places[button] = InWindow(Find(end, button));
+
+    Click(end, "Copy the list");
+    ASSERT_FALSE(end.Note().isEmpty());
+    Settle();
+    for (const QString& button : buttons)
+        EXPECT_EQ(InWindow(Find(end, button)), places[button]) << button.toStdString();
+    end.Hide();
 }
 
 // Every panel keeps its scroll bar's room, so that nothing in it moves sideways or changes width as the bar comes with

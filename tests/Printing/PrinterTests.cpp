@@ -546,6 +546,41 @@ TEST_F(Printer, ARefusalForASizeNamesEachPictureTooSmallToSeeAndShowsItsPage) {
     ASSERT_TRUE(WaitForEnd());
 }
 
+// In a short window the options scroll: a refusal that comes, at the start or with a choice, is brought into view,
+// so that a grey Print never stands without its reason in sight.
+TEST_F(Printer, ARefusalComesIntoViewInAShortWindow) {
+    auto job = std::make_shared<CustomPrintJob>();
+    job->Images = {QuadrantImage(300, 400)};
+    job->Margin = {4.5, 0, 4.5, 0};
+    for (const QSize size : {QSize(1024, 640), QSize(760, 430)}) {
+        app.Window.setFixedSize(size);
+        PrintDialog& dialog = OpenDialog(job);
+        const auto noteInView = [&] {
+            Settle();
+            const auto* note = TryFind<QLabel>(dialog, dialog.NoRoomReason());
+            if (!note || dialog.NoRoomReason().isEmpty())
+                return false;
+            const QWidget* body = note->parentWidget();
+            while (body && !qobject_cast<const QScrollArea*>(body))
+                body = body->parentWidget();
+            const QWidget& view = *static_cast<const QScrollArea*>(body)->viewport();
+            return view.rect().contains(QRect(note->mapTo(&view, QPoint()), note->size()));
+        };
+        EXPECT_TRUE(noteInView()) << size.width() << " x " << size.height();
+        Choose(Find<QComboBox>(dialog, "Orientation"), "Landscape");
+        ASSERT_TRUE(dialog.NoRoomReason().isEmpty());
+        // Chosen with the options scrolled to the top, the refusal that comes with the choice is brought into view, and
+        // stays there as the focus comes back from the list to the box that it was chosen in.
+        QComboBox& orientation = Find<QComboBox>(dialog, "Orientation");
+        orientation.setFocus(Qt::TabFocusReason);
+        Choose(orientation, "Portrait");
+        EXPECT_TRUE(noteInView()) << size.width() << " x " << size.height();
+        Click(dialog, "Cancel");
+        ASSERT_TRUE(WaitForEnd());
+        reports.clear();
+    }
+}
+
 // A message beside the options wraps within their column: the preview does not move sideways as it comes and goes.
 TEST_F(Printer, TheOptionsKeepTheirWidthWhenAMessageComes) {
     auto job = std::make_shared<CustomPrintJob>();

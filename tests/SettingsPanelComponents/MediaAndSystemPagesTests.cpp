@@ -1,10 +1,12 @@
 // The rules of these pages that go beyond what every group does.
 #include "Imaging/Color/ColorProfile.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "SettingsPanelComponents/Rows/EditorRows.h"
 #include "SettingsPanelComponents/Rows/StoreRows.h"
 #include "TestPage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,9 @@ TEST(MediaAndSystemPages, TheStartupFileMustLieInTheFolder) {
     const auto inside = app.Folder.Write("trip/day 1/a.jpg");
     const auto pick = [&](const std::filesystem::path& file) {
         Click(card, "Select");
+        // The folder's picker says what the folder is for.
+        ASSERT_TRUE(WaitUntil([] { return qobject_cast<PickerDialog*>(QApplication::activeModalWidget()); }));
+        EXPECT_EQ(QApplication::activeModalWidget()->windowTitle(), "Select the start-up file's folder");
         AnswerFilePicker(app.Folder / "trip");
         AnswerFilePicker(file);
     };

@@ -148,7 +148,8 @@ Waited WaitForTheProgram(HandOverOutcome outcome, SingleInstance& instance, cons
     QObject::connect(&room, &SingleInstance::Invoked, [&](const Invocation& other) { waited.Others.push_back(other); });
     room.Listen();
 
-    QMessageBox message(QMessageBox::NoIcon, "Vistaloom", {}, QMessageBox::Close);
+    // With the desktop's warning sign: a message box keeps the column of its icon, which would stand empty without.
+    QMessageBox message(QMessageBox::Warning, "Vistaloom", {}, QMessageBox::Close);
     // Hidden once its reason has gone, it must not end the program that this start then becomes.
     message.setAttribute(Qt::WA_QuitOnClose, false);
     ShowWhy(message, WhyNotStarted(outcome, instance));

@@ -42,7 +42,8 @@ public:
     // Empty or null when the user cancels.
     virtual Task<std::vector<StorageFilePtr>> PickMultipleFiles(PickFileTypeGroup fileTypeGroup) = 0;
     virtual Task<StorageFilePtr> PickSingleFile(PickFileTypeGroup fileTypeGroup) = 0;
-    virtual Task<StorageFolderPtr> PickSingleFolder(PickFolderType pickFolderType) = 0;
+    /// `title`, which names what the folder is for, also labels the picker's button; "Select folder" when empty.
+    virtual Task<StorageFolderPtr> PickSingleFolder(PickFolderType pickFolderType, QString title = {}) = 0;
 
 Q_SIGNALS:
     void IsMainMenuOpenChanged();

@@ -13,6 +13,16 @@ int PreferredHeight(const QWidget& widget, int width) {
     return std::clamp(height, widget.minimumHeight(), widget.maximumHeight());
 }
 
+void ScrollIntoView(QWidget& widget, int margin) {
+    for (QWidget* above = widget.parentWidget(); above; above = above->parentWidget()) {
+        QCoreApplication::sendPostedEvents(above, QEvent::LayoutRequest);
+        if (auto* area = qobject_cast<QScrollArea*>(above)) {
+            area->ensureWidgetVisible(&widget, 0, margin);
+            return;
+        }
+    }
+}
+
 ScrollArea::ScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(NoFrame);
     setWidgetResizable(true);

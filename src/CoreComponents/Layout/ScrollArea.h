@@ -8,6 +8,9 @@ namespace Vistaloom {
 
 /// The height that a widget wants at a width.
 int PreferredHeight(const QWidget& widget, int width);
+/// Scrolls the nearest area around `widget` as little as brings it whole into view, with `margin` around it, once each
+/// layout up to the area has given it the room that it has just been asked for, as a line that has just come.
+void ScrollIntoView(QWidget& widget, int margin);
 
 class ScrollArea : public QScrollArea {
     Q_OBJECT

@@ -6,18 +6,17 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/Toggles.h"
 #include "Panels/MediaInfo/MetadataEditText.h"
 #include "Theme/Icon.h"
 
 #include <QCalendarWidget>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QTimer>
@@ -321,15 +320,8 @@ void MediaInfoFieldEditor::KeepButtonsInView() const {
     // The error line has its room once each layout up to the panel's body has asked the one around it, and the body
     // has set its range; where the panel cannot grow for the line, the body then scrolls as far as Cancel and Save
     // need, and no further.
-    if (!isVisible())
-        return;
-    for (QWidget* widget = errorLabel->parentWidget(); widget; widget = widget->parentWidget()) {
-        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
-        if (auto* area = qobject_cast<QScrollArea*>(widget)) {
-            area->ensureWidgetVisible(saveButton, 0, Theme::Spacing);
-            return;
-        }
-    }
+    if (isVisible())
+        ScrollIntoView(*saveButton, Theme::Spacing);
 }
 
 void MediaInfoFieldEditor::ShowWaiting(const MediaInfoFieldState& state) {

@@ -130,7 +130,8 @@ Task<> SettingsPanelAppLaunch::SelectStartupFolder() {
 }
 
 Task<> SettingsPanelAppLaunch::SelectStartupFile() {
-    const StorageFolderPtr folder = co_await Workspace().PickSingleFolder(PickFolderType::Media);
+    const StorageFolderPtr folder =
+        co_await Workspace().PickSingleFolder(PickFolderType::Media, "Select the start-up file's folder");
     if (!folder)
         co_return;
     const StorageFilePtr file = co_await Workspace().PickSingleFile(PickFileTypeGroup::AllowedMediaTypes);

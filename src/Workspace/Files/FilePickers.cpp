@@ -53,8 +53,9 @@ Task<std::vector<StorageFilePtr>> PickMultipleFiles(QWidget* window, const Photo
     co_return files;
 }
 
-Task<StorageFolderPtr> PickSingleFolder(QWidget* window) {
-    const auto path = co_await Vistaloom::PickSingleFolder(window, Options("Select folder"));
+Task<StorageFolderPtr> PickSingleFolder(QWidget* window, QString title) {
+    const auto path =
+        co_await Vistaloom::PickSingleFolder(window, Options(title.isEmpty() ? QString("Select folder") : title));
     co_return path ? StorageFolder::FromPath(*path) : nullptr;
 }
 

@@ -14,7 +14,8 @@ namespace FilePickers {
 Task<StorageFilePtr> PickSingleFile(QWidget* window, const PhotoSession* session, PickFileTypeGroup group);
 Task<std::vector<StorageFilePtr>> PickMultipleFiles(QWidget* window, const PhotoSession* session,
                                                     PickFileTypeGroup group);
-Task<StorageFolderPtr> PickSingleFolder(QWidget* window);
+/// `title` also labels the picker's button; "Select folder" when empty.
+Task<StorageFolderPtr> PickSingleFolder(QWidget* window, QString title = {});
 /// If the place is taken, the user has agreed to replace what is there.
 Task<std::optional<std::filesystem::path>> PickPlaceForDuplicate(QWidget* window,
                                                                  const std::filesystem::path& original);

@@ -128,7 +128,7 @@ FileJobFailuresDialog::FileJobFailuresDialog(IUIManager* uiManager, const QStrin
     SetTitle(title);
     SetMessage(FileJobFailureSummary(sections));
     note->hide();
-    Body().addWidget(note);
+    Footer().addWidget(note);
     connect(&ButtonBeforeOk(0), &QPushButton::clicked, this, &FileJobFailuresDialog::CopyList);
     connect(&ButtonBeforeOk(1), &QPushButton::clicked, this, &FileJobFailuresDialog::SaveList);
 }

@@ -64,8 +64,8 @@ Task<StorageFilePtr> TestUIManager::PickSingleFile(PickFileTypeGroup) {
     co_return path ? StorageFile::FromPath(*path) : nullptr;
 }
 
-Task<StorageFolderPtr> TestUIManager::PickSingleFolder(PickFolderType) {
-    const auto path = co_await Vistaloom::PickSingleFolder(&window, {});
+Task<StorageFolderPtr> TestUIManager::PickSingleFolder(PickFolderType, QString title) {
+    const auto path = co_await Vistaloom::PickSingleFolder(&window, {.CommitButtonText = title});
     co_return path ? StorageFolder::FromPath(*path) : nullptr;
 }
 

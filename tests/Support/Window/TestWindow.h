@@ -67,7 +67,7 @@ public:
 
     Task<std::vector<StorageFilePtr>> PickMultipleFiles(PickFileTypeGroup) override;
     Task<StorageFilePtr> PickSingleFile(PickFileTypeGroup) override;
-    Task<StorageFolderPtr> PickSingleFolder(PickFolderType) override;
+    Task<StorageFolderPtr> PickSingleFolder(PickFolderType, QString title = {}) override;
 
     WorkspaceDialogManager Dialogs;
     std::map<PanelType, QPointer<IBasePanel>> Panels;
