@@ -2,6 +2,7 @@
 // user may not write to. Each store's failure is told with why; its list marks what its file does not hold; and the
 // close names what would be lost, and lets the user close or keep the program open.
 #include "AppShell/App.h"
+#include "AppShell/ClosingNotice.h"
 #include "AppShell/LaterStarts.h"
 #include "AppShell/LostChangesRecord.h"
 #include "AppShell/MainWindow.h"
@@ -41,6 +42,7 @@
 #include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -443,6 +445,57 @@ TEST_F(QuickAccessOnAStoppedShare, WhatIsAddedMeanwhileIsWrittenOnceTheShareAnsw
     Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
     EXPECT_THAT(ReadFile(share.Backing() / lists.FilePath().filename()).toStdString(),
                 HasSubstr(folder.Path().string()));
+}
+
+// The entry waits in the store, not in the window: the close takes the window before the share answers, and the entry
+// is written once it does.
+TEST_F(QuickAccessOnAStoppedShare, WhatIsAddedMeanwhileOutlivesTheWindowAndIsWrittenOnceTheShareAnswers) {
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    StartAndAddMeanwhile();
+    const QSignalSpy closed(window, &MainWindow::Closed);
+    const QSignalSpy exited(&*app, &App::Exited);
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return !closed.empty() && app->Windows().empty(); }));
+    Settle();
+    EXPECT_TRUE(exited.empty());
+    share.Answer();
+    ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    EXPECT_THAT(ReadFile(share.Backing() / AppStoredDataManager::AppManager().FilePath().filename()).toStdString(),
+                HasSubstr(folder.Path().string()));
+    EXPECT_FALSE(fs::exists(DataFolder() / "lost-changes.txt"));
+}
+
+// An end that cannot wait for the share, by "End now" in the notice that the close shows while it waits, names the
+// entry among what it loses.
+TEST_F(QuickAccessOnAStoppedShare, AnEndThatCannotWaitNamesWhatWasAddedMeanwhile) {
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    static std::atomic<int> ends = 0;
+    const App::ProcessEnd before = App::SetProcessEnd([](int) { ++ends; });
+    const auto restore = qScopeGuard([before] { App::SetProcessEnd(before); });
+    ends = 0;
+    StartAndAddMeanwhile();
+    const AppStoredDataManager& lists = AppStoredDataManager::AppManager();
+    const QSignalSpy exited(&*app, &App::Exited);
+    window->close();
+    ClosingNotice* notice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (auto* closing = qobject_cast<ClosingNotice*>(shown); closing && closing->isVisible())
+                notice = closing;
+        return notice != nullptr;
+    }));
+    EXPECT_THAT(notice->findChild<QLabel*>()->text().toStdString(),
+                HasSubstr("Quick access and recent files: " + ToDisplayText(lists.FilePath()).toStdString()));
+    Click(*notice, "End now");
+    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }));
+    EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
+                HasSubstr("Quick access and recent files: " + ToDisplayText(lists.FilePath()).toStdString() +
+                          ": not written yet when the program ended. Not added to quick access: " +
+                          ToDisplayText(folder.Path()).toStdString() + "."));
+    share.Release();
+    EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
 }
 
 // A retry that writes the file makes its write's notice untrue, but not the record of copies that came with it: that
