@@ -44,6 +44,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -145,7 +146,8 @@ QString LostChanges() {
         if (store->HasUnsavedChanges())
             lines << title + ": " + store->UnsavedChangesReason();
         else if (store->NeedsSavingOrIsSaving() && !store->IsSavingBlocked())
-            lines << title + ": " + ToDisplayText(store->FilePath()) + ": not written yet when the program ended.";
+            lines << title + ": " + ToDisplayText(store->FilePath()) + ": not written yet when the program ended." +
+                         (store->PendingChangesText().isEmpty() ? QString() : ' ' + store->PendingChangesText());
     }
     return lines.join('\n');
 }
@@ -197,6 +199,13 @@ Task<> ShowStoreNotice(CombinedWorkspace& workspace, JsonStore* store, QString t
         });
     co_await dialog.Show();
 }
+
+[[noreturn]] void EndAtOnce(int status) {
+    std::_Exit(status);
+}
+
+/// How EndNow ends the process.
+std::atomic<App::ProcessEnd> processEnd{&EndAtOnce};
 
 } // namespace
 
@@ -462,6 +471,10 @@ Task<> App::ExitApp() {
     Q_EMIT Exited();
 }
 
+App::ProcessEnd App::SetProcessEnd(ProcessEnd end) {
+    return processEnd.exchange(end);
+}
+
 void App::EndNow() {
     if (std::exchange(isEndingNow, true))
         return;
@@ -472,12 +485,12 @@ void App::EndNow() {
         lost << job + ": not finished when the program ended. What it had written of the file is hidden, and goes "
                       "at the next start.";
     if (lost.isEmpty())
-        std::_Exit(EXIT_FAILURE);
+        return processEnd.load()(EXIT_FAILURE);
     const QString text = LostChangesText(lost.join('\n'));
     // On a thread of its own, so that the window answers meanwhile however many of the pool's are held by a disk.
     std::thread([text] {
         RecordLostChanges(text);
-        std::_Exit(EXIT_FAILURE);
+        processEnd.load()(EXIT_FAILURE);
     }).detach();
 }
 

@@ -34,6 +34,10 @@ public:
     /// Ends the process at once, with what that loses named on stderr and recorded for the next start within a few
     /// seconds: for an end that waits on a disk or a file job that does not answer.
     void EndNow();
+    /// How EndNow ends the process once what that loses is recorded: at once, running nothing more. A test of the end
+    /// keeps its process with another, and gets the one before.
+    using ProcessEnd = void (*)(int);
+    static ProcessEnd SetProcessEnd(ProcessEnd end);
 
     /// The open ones, with the one that was active last at the end.
     const std::vector<std::unique_ptr<MainWindow>>& Windows() const { return windows; }

@@ -445,6 +445,50 @@ TEST_F(QuickAccessOnAStoppedShare, WhatIsAddedMeanwhileIsWrittenOnceTheShareAnsw
                 HasSubstr(folder.Path().string()));
 }
 
+// The entry waits in the store, not in the window: the window that it was added in closes before the share answers,
+// beside another that stays, and the entry is written once the share answers.
+TEST_F(QuickAccessOnAStoppedShare, WhatIsAddedMeanwhileOutlivesItsWindowAndIsWrittenOnceTheShareAnswers) {
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    StartAndAddMeanwhile();
+    Await(app->DoLaunch(CreateLaunchOptions({}, folder.Path())));
+    ASSERT_EQ(app->Windows().size(), 2U);
+    const QPointer<MainWindow> added = window;
+    added->close();
+    ASSERT_TRUE(WaitUntil([&] { return !added; }));
+    share.Answer();
+    AppStoredDataManager& lists = AppStoredDataManager::AppManager();
+    EXPECT_TRUE(WaitUntil([&] { return lists.QuickAccessItems().EntryCount() == 1; }));
+    Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+    EXPECT_THAT(ReadFile(share.Backing() / lists.FilePath().filename()).toStdString(),
+                HasSubstr(folder.Path().string()));
+}
+
+// An end that cannot wait for the share, as "End now" in the notice that the close shows while it waits, names the
+// entry among what it loses.
+TEST_F(QuickAccessOnAStoppedShare, AnEndThatCannotWaitNamesWhatWasAddedMeanwhile) {
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    static std::atomic<int> ends = 0;
+    const App::ProcessEnd before = App::SetProcessEnd([](int) { ++ends; });
+    const auto restore = qScopeGuard([before] { App::SetProcessEnd(before); });
+    ends = 0;
+    StartAndAddMeanwhile();
+    const AppStoredDataManager& lists = AppStoredDataManager::AppManager();
+    const QSignalSpy closed(window, &MainWindow::Closed);
+    const QSignalSpy exited(&*app, &App::Exited);
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return !closed.empty(); }));
+    app->EndNow();
+    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }));
+    EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
+                HasSubstr("Quick access and recent files: " + ToDisplayText(lists.FilePath()).toStdString() +
+                          ": not written yet when the program ended. Not added to quick access: " +
+                          ToDisplayText(folder.Path()).toStdString() + "."));
+    share.Release();
+    EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+}
+
 // A retry that writes the file makes its write's notice untrue, but not the record of copies that came with it: that
 // record is still not written, and its notice stays.
 TEST_F(StoreWritesInTheProgram, ARetryLeavesTheNoticeOfACopysRecordThatCameWithTheWrite) {

@@ -1,6 +1,7 @@
 #include "Settings/Stores/AppStoredDataManager.h"
 
 #include "Platform/AppWide.h"
+#include "Platform/PathText.h"
 #include "Settings/Lists/AppStoredDataJson.h"
 
 namespace Vistaloom {
@@ -36,11 +37,52 @@ AppStoredDataManager::AppStoredDataManager(const std::filesystem::path& file) : 
         connect(this, &JsonStore::IsSavingBlockedChanged, list,
                 [this, list] { list->SetIsDisabledByDataLoadError(IsSavingBlocked()); });
     }
+    // Before any other who waited for the read resumes, a save among them: it then writes the additions too.
+    connect(this, &JsonStore::Loaded, this, &AppStoredDataManager::AddPending);
+    connect(this, &JsonStore::IsSavingBlockedChanged, this, &AppStoredDataManager::AddPending);
 }
 
 Task<bool> AppStoredDataManager::IsSpaceInQuickAccessListForItems(int count) {
     co_await EnsureLoaded();
-    co_return count <= QuickAccessItemsManager::AbsoluteMaxQuickAccessListFiles - quickAccessItems.EntryCount();
+    co_return HasRoomFor(count);
+}
+
+bool AppStoredDataManager::HasRoomFor(int count) const {
+    return count <= QuickAccessItemsManager::AbsoluteMaxQuickAccessListFiles - quickAccessItems.EntryCount();
+}
+
+Task<QuickAccessAddition> AppStoredDataManager::AddToQuickAccessList(std::vector<QuickAccessItemToAdd> items) {
+    if (HasLoaded() || IsSavingBlocked())
+        return Task<QuickAccessAddition>::FromResult(AddNow(items));
+    PendingAddition& pending = pendingAdditions.emplace_back(PendingAddition{.Items = std::move(items)});
+    Task<QuickAccessAddition> added = pending.Done.GetTask();
+    MarkNeedsSaving();
+    EnsureLoaded();
+    return added;
+}
+
+QuickAccessAddition AppStoredDataManager::AddNow(const std::vector<QuickAccessItemToAdd>& items) {
+    if (!HasRoomFor(static_cast<int>(items.size())))
+        return QuickAccessAddition::ListFull;
+    if (!quickAccessItems.AddItems(items) && IsSavingBlocked())
+        return QuickAccessAddition::Disabled;
+    return QuickAccessAddition::Added;
+}
+
+void AppStoredDataManager::AddPending() {
+    if (!HasLoaded() && !IsSavingBlocked())
+        return;
+    for (PendingAddition& pending : std::exchange(pendingAdditions, {}))
+        pending.Done.SetResult(AddNow(pending.Items));
+}
+
+QString AppStoredDataManager::PendingChangesText() const {
+    QStringList paths;
+    for (const PendingAddition& pending : pendingAdditions)
+        for (const QuickAccessItemToAdd& item : pending.Items)
+            paths << ToDisplayText(item.ItemType == QuickAccessItemType::File ? item.File->Path()
+                                                                              : item.Folder->Path());
+    return paths.isEmpty() ? QString() : QString("Not added to quick access: %1.").arg(paths.join(", "));
 }
 
 Task<AppStoredData> AppStoredDataManager::GetAppStoredData(AppStoredDataIncludeOptions options) {

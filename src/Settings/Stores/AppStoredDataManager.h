@@ -7,6 +7,16 @@
 
 namespace Vistaloom {
 
+/// How an addition to the quick access list went.
+enum class QuickAccessAddition {
+    /// Added, or already there.
+    Added,
+    /// It would take the list past its limit, so none of it was added.
+    ListFull,
+    /// The list is disabled, as its file could not be read.
+    Disabled,
+};
+
 /// Owns the quick access list, the recent files and "app-stored-data.json". A change of either list marks the store
 /// for the next save. Await EnsureLoaded before reading the lists. Interface thread.
 class AppStoredDataManager : public JsonStore {
@@ -20,6 +30,12 @@ public:
     RecentFilesManager& RecentFiles() { return recentFiles; }
 
     Task<bool> IsSpaceInQuickAccessListForItems(int count);
+    /// Adds the entries to the quick access list, if they all fit. Before the file has been read, they wait here for
+    /// it, not in whoever asked: a window that closes meanwhile does not take them along, a save waits for them, and
+    /// an end that cannot wait names them.
+    Task<QuickAccessAddition> AddToQuickAccessList(std::vector<QuickAccessItemToAdd> items);
+
+    QString PendingChangesText() const override;
 
     /// Saves what has changed and gives the chosen lists, for export.
     Task<AppStoredData> GetAppStoredData(AppStoredDataIncludeOptions options = {});
@@ -42,10 +58,20 @@ private:
     }
 
     AppStoredData Snapshot(AppStoredDataIncludeOptions options) const;
+    bool HasRoomFor(int count) const;
+    QuickAccessAddition AddNow(const std::vector<QuickAccessItemToAdd>& items);
+    /// Settles the additions that waited for the read, once it has loaded the lists or blocked them.
+    void AddPending();
+
+    struct PendingAddition {
+        std::vector<QuickAccessItemToAdd> Items;
+        TaskCompletionSource<QuickAccessAddition> Done;
+    };
 
     QuickAccessItemsManager quickAccessItems;
     RecentFilesManager recentFiles;
     HeldTokens tokens;
+    std::vector<PendingAddition> pendingAdditions;
 };
 
 } // namespace Vistaloom

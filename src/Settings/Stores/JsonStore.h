@@ -134,6 +134,10 @@ public:
     /// left on device. Another try follows later."; nothing when the file holds everything.
     QString UnsavedChangesNotice() const;
 
+    /// What waits in memory for the file's first read, which an end that cannot wait for it loses, in a sentence:
+    /// "Not added to quick access: /photos/2024." Empty when nothing waits.
+    virtual QString PendingChangesText() const { return {}; }
+
     /// What the user is to hear of the store's writes, once: a write that failed, with why, and a record of the
     /// store's copies that could not be written. Not the write while a caller that tells of its own change holds
     /// TellWriteFailureHere(); that caller takes the write's notice alone, with `isTheCallersToTell`.

@@ -42,12 +42,13 @@ Task<> WorkspaceQuickAccessListManager::AddSelectedFilesToQuickAccessList() {
 }
 
 Task<> WorkspaceQuickAccessListManager::Add(std::vector<QuickAccessItemToAdd> items) {
-    AppStoredDataManager& store = AppStoredDataManager::AppManager();
     const int count = static_cast<int>(items.size());
-    if (!co_await store.IsSpaceInQuickAccessListForItems(count))
-        co_await ShowQuickAccessListFullWarning(count);
-    else if (!store.QuickAccessItems().AddItems(items) && store.IsSavingBlocked())
-        co_await ShowQuickAccessListDisabledByLoadErrorWarning();
+    // The store adds them, however long its file takes to answer and whether this window is still there when it does.
+    switch (co_await AppStoredDataManager::AppManager().AddToQuickAccessList(std::move(items))) {
+    case QuickAccessAddition::Added: break;
+    case QuickAccessAddition::ListFull: co_await ShowQuickAccessListFullWarning(count); break;
+    case QuickAccessAddition::Disabled: co_await ShowQuickAccessListDisabledByLoadErrorWarning(); break;
+    }
 }
 
 Task<> WorkspaceQuickAccessListManager::ShowQuickAccessListFullWarning(int numToAdd) {
