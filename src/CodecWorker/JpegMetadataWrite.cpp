@@ -264,9 +264,12 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
         replacements.push_back(header.Exif ? InPlaceOf(*header.Exif, segment) : Replacement{newAt, 0, segment});
     }
 
-    if (const std::string xmp = EncodeXmp(blocks.Xmp); xmp != EncodeXmp(before.Xmp)) {
+    if (EncodeXmp(blocks.Xmp) != EncodeXmp(before.Xmp)) {
         if (isXmpUnreadable)
             throw Refused{"The file's XMP cannot be read, and writing it again would lose what it holds."};
+        const std::string xmp =
+            EncodeXmpInPlaceOf(blocks.Xmp, header.Xmp ? JpegHeader::DataOf(bytes, *header.Xmp).sliced(xmpPrefix.size())
+                                                      : QByteArrayView());
         const QByteArray segment =
             xmp.empty() ? QByteArray() : Segment(JpegSegment::App1, xmpPrefix, QByteArrayView(xmp));
         replacements.push_back(header.Xmp ? InPlaceOf(*header.Xmp, segment) : Replacement{newAt, 0, segment});

@@ -443,6 +443,35 @@ std::string EncodeXmp(const Exiv2::XmpData& xmp) {
     return packet;
 }
 
+std::string EncodeXmpInPlaceOf(const Exiv2::XmpData& xmp, QByteArrayView old) {
+    std::string packet = EncodeXmp(xmp);
+    if (packet.empty())
+        return packet;
+    // The toolkit that wrote the packet stays its name: the properties are all that an edit changes.
+    static const QRegularExpression toolkit(R"(x:xmptk=(["'])(.*?)\1)");
+    const QRegularExpressionMatch oldToolkit = toolkit.match(QString::fromLatin1(old));
+    const QRegularExpressionMatch newToolkit = toolkit.match(QString::fromLatin1(packet));
+    if (oldToolkit.hasMatch() && newToolkit.hasMatch()) {
+        const std::string name =
+            oldToolkit.captured(2).replace(u'"', QStringLiteral("&quot;")).toLatin1().toStdString();
+        packet.replace(newToolkit.capturedStart(2), newToolkit.capturedLength(2), name);
+    }
+    // The padding is there so that an edit fits in the packet's own length; only a packet that outgrows it grows.
+    constexpr std::string_view contentEnd = "</x:xmpmeta>", trailerStart = "<?xpacket end=";
+    const std::size_t trailerAt = packet.rfind(trailerStart);
+    const std::size_t contentAt = packet.rfind(contentEnd, trailerAt);
+    if (trailerAt == std::string::npos || contentAt == std::string::npos)
+        return packet;
+    const std::size_t paddingAt = contentAt + contentEnd.size();
+    const std::size_t unpadded = packet.size() - (trailerAt - paddingAt);
+    if (unpadded > static_cast<std::size_t>(old.size()))
+        return packet;
+    std::string padding(static_cast<std::size_t>(old.size()) - unpadded, ' ');
+    for (std::size_t at = 0; at < padding.size(); at += 100)
+        padding[at] = '\n';
+    return packet.replace(paddingAt, trailerAt - paddingAt, padding);
+}
+
 std::optional<Exiv2::XmpData> DecodeXmp(QByteArrayView packet) {
     Exiv2::XmpData xmp;
     if (!packet.isEmpty() && Exiv2::XmpParser::decode(xmp, std::string(packet.data(), packet.size())) != 0)

@@ -38,6 +38,9 @@ bool PatchXmpOrientation(char* packet, qsizetype size, std::uint16_t orientation
 
 /// XMP's text of the blocks; empty for no property.
 std::string EncodeXmp(const Exiv2::XmpData& xmp);
+/// XMP's text of the blocks as it goes in the place of the packet `old`: with its toolkit's name, and padded to its
+/// length where the properties fit; empty for no property.
+std::string EncodeXmpInPlaceOf(const Exiv2::XmpData& xmp, QByteArrayView old);
 /// The packet of an XMP block, or nothing for bytes that do not parse.
 std::optional<Exiv2::XmpData> DecodeXmp(QByteArrayView packet);
 

@@ -510,6 +510,46 @@ TEST(ModifyImageMetadata, MetadataKept) {
     }
 }
 
+/// The data of a JPEG's first XMP segment, past its name.
+std::string XmpPacketOf(const std::string& jpeg) {
+    const std::string prefix = "http://ns.adobe.com/xap/1.0/\0"s;
+    const std::size_t at = jpeg.find(prefix);
+    if (at == std::string::npos || at < 2)
+        return {};
+    const std::size_t size = static_cast<unsigned char>(jpeg[at - 2]) << 8 | static_cast<unsigned char>(jpeg[at - 1]);
+    return jpeg.substr(at + prefix.size(), size - 2 - prefix.size());
+}
+
+// An edit of a packet that another toolkit wrote keeps its name, and the packet's length where the edit fits in its
+// padding; a packet that outgrows it grows, still one that can be edited in place.
+TEST(ModifyImageMetadata, AnXmpEditKeepsThePacketsToolkitAndLength) {
+    const std::string packet =
+        "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='Quayside Camera Firmware 2.1'>"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+        "xmlns:xmp='http://ns.adobe.com/xap/1.0/'><xmp:Rating>4</xmp:Rating></rdf:Description></rdf:RDF>"
+        "</x:xmpmeta>\n" +
+        std::string(2048, ' ') + "\n<?xpacket end='w'?>";
+    const std::string original =
+        WithSegments(JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s + packet), MakeJpeg());
+    const TemporaryFolder folder;
+    for (const auto& [title, isFitting] : {std::pair{QString("Quay at dawn"), true}, {QString(3000, u't'), false}}) {
+        SCOPED_TRACE(title.size());
+        const auto file = folder.Write("photo.jpg", original);
+        ASSERT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", title}}}, true),
+                  MetadataKeySet{"System.Title"});
+        EXPECT_TRUE(ReadsBack(Read(file), {"System.Title", title}));
+        EXPECT_EQ(SimpleRating.Get(Read(file)), 4U);
+        const std::string written = XmpPacketOf(folder.Read("photo.jpg"));
+        EXPECT_THAT(written, testing::HasSubstr("x:xmptk=\"Quayside Camera Firmware 2.1\""));
+        EXPECT_THAT(written, testing::EndsWith("<?xpacket end=\"w\"?>"));
+        if (isFitting)
+            EXPECT_EQ(written.size(), packet.size());
+        else
+            EXPECT_GT(written.size(), packet.size());
+    }
+}
+
 /// A TIFF whose strip alone is past what a JPEG segment holds, with the camera's make and model and the time taken.
 std::string LargeCameraTiff() {
     using B = Testing::TiffBuilder;
