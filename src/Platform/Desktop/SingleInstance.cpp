@@ -41,8 +41,9 @@ fs::path RealDataFolder() {
     return unresolved ? AppFolders::LocalData() : real;
 }
 
-std::string SocketName(const std::string& role) {
-    const auto hash = QCryptographicHash::hash(QByteArray::fromStdString(RealDataFolder()), QCryptographicHash::Sha1);
+/// From the data folder as it really lies.
+std::string SocketName(const fs::path& dataPath, const std::string& role) {
+    const auto hash = QCryptographicHash::hash(QByteArray::fromStdString(dataPath), QCryptographicHash::Sha1);
     return "vistaloom-" + hash.toHex().left(12).toStdString() + (role == "instance" ? "" : "-" + role);
 }
 
@@ -65,7 +66,7 @@ std::vector<fs::path> SocketCandidates(const FileDescriptor& data, const fs::pat
             candidates.emplace_back(std::string(text.data(), size));
     }
     for (const fs::path& folder : {SingleInstance::SocketFolder(), dataPath})
-        if (const fs::path socket = folder / SocketName(role);
+        if (const fs::path socket = folder / SocketName(dataPath, role);
             std::ranges::find(candidates, socket) == candidates.end())
             candidates.push_back(socket);
     std::erase_if(candidates, [](const fs::path& path) { return !path.is_absolute() || !path.has_filename(); });
@@ -228,6 +229,7 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
                 continue;
             }
             folderPath = SocketFolder();
+            socketName = SocketName(dataPath, role);
             folder = FileDescriptor(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             // One that cannot take later starts, as in a folder that may not be written, holds the data folder all
             // the same: the starts are told that it does not take them.
@@ -269,7 +271,7 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
 }
 
 void SingleInstance::OpenSocket() {
-    const auto address = SocketAddress(folder, SocketName(role));
+    const auto address = SocketAddress(folder, socketName);
     // What a process that did not end cleanly left behind.
     unlink(address.sun_path);
     listener = NewSocket(SOCK_NONBLOCK);
@@ -309,7 +311,7 @@ void SingleInstance::RecordSocket() {
         return;
     // Put in place whole, so that a start never reads half of it. A data folder that may not be written has none,
     // and a start from another environment then looks where its own would be.
-    const std::string path = (folderPath / SocketName(role)).native();
+    const std::string path = (folderPath / socketName).native();
     if (const FileDescriptor record(
             openat(data.Get(), unfinished.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
         !record || write(record.Get(), path.data(), path.size()) != ssize_t(path.size()) ||
@@ -330,7 +332,7 @@ void SingleInstance::Close() {
     notifier.reset();
     // Even closing a file there can wait for the share.
     InTurn([data = data.Get(), folder = folder.Get(), running = std::make_shared<FileDescriptor>(std::move(running)),
-            isListening = static_cast<bool>(listener), record = recordName, socket = SocketName(role)] {
+            isListening = static_cast<bool>(listener), record = recordName, socket = socketName] {
         *running = {};
         if (isListening) {
             unlinkat(data, record.c_str(), 0);

@@ -92,6 +92,9 @@ private:
     /// Where this instance's socket lies.
     FileDescriptor folder;
     std::filesystem::path folderPath;
+    /// Found once, as it becomes the instance: finding it asks the data folder, which may lie on a share that has
+    /// stopped answering by the time the window closes.
+    std::string socketName;
     FileDescriptor lock;
     /// What is locked is the folder itself, as no lock file could be made there.
     bool isFolderLocked = false;
