@@ -262,7 +262,16 @@ TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesA
                                                 list->viewport()->width()};
             return across;
         };
-        const auto before = places();
+        // Some rows are laid out again a moment after the panel opens, as the export panel's switch takes its buttons'
+        // widths: the places are taken once two looks agree.
+        auto before = places();
+        EXPECT_TRUE(WaitUntil([&] {
+            Settle();
+            auto now = places();
+            const bool isStill = now == before;
+            before = std::move(now);
+            return isStill;
+        }));
         const bool hadBar = body.verticalScrollBar()->isVisible();
         app.Window.resize(size.width(), 250);
         Settle();
