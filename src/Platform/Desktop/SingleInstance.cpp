@@ -310,7 +310,10 @@ void SingleInstance::RecordSocket() {
     if (!listener)
         return;
     // Put in place whole, so that a start never reads half of it. A data folder that may not be written has none,
-    // and a start from another environment then looks where its own would be.
+    // and a start from another environment then looks where its own would be. Not through the commit routine: the
+    // record is no user's file and no store, it lives only while this program runs and goes at its close, and one lost
+    // to a crash costs a start no more than a look in the next place; the routine's flush to the disk would make every
+    // start wait on it.
     const std::string path = (folderPath / socketName).native();
     if (const FileDescriptor record(
             openat(data.Get(), unfinished.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
