@@ -142,8 +142,9 @@ WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, cons
         return reply;
     }
     if (request.Wanted == Operation::Quantize) {
-        // A second for every few megapixels, of which there are a quarter as many as bytes.
-        ExpectToTake(std::chrono::milliseconds(input.Size() / 4'000));
+        // The palette is half of a GIF's or a BMP's encode, and gets as long as the encode of as many pixels: the
+        // quantiser's threads share the cores with every other worker's, and a busy machine is no hung worker.
+        ExpectToTake(std::chrono::milliseconds(input.Size() / 100));
         Quantized quantized = QuantizeInWorker(request.Quantize, input);
         reply.Palette = std::move(quantized.Palette);
         reply.Encoded = std::move(quantized.Indices);

@@ -348,7 +348,7 @@ TEST_P(SamplesToAFormat, ExportToEveryFormat) {
         const ExportToMemoryResult result = std::move(export_).Result();
         if (file.parent_path().filename() == "damaged" && result.Result != CustomExportResult::Success)
             continue;
-        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        ASSERT_EQ(result.Result, CustomExportResult::Success) << result.FailureReason.toStdString();
         EXPECT_FALSE(ErrorOf([&] { DecodeImage(MediaInput::FromBytes(result.Bytes)); }));
     }
 }
