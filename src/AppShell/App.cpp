@@ -357,8 +357,7 @@ Task<> App::CloseWhenAgreed(QPointer<MainWindow> window) {
             window->CloseWithoutAsking();
     } else {
         // What waited for the question.
-        TellOfStoreFiles();
-        Q_EMIT KeptOpen();
+        KeepOpen();
     }
 }
 
@@ -375,12 +374,18 @@ Task<bool> App::MayEnd(QPointer<MainWindow> window) {
     // the wait, and failing later, is told of by the next start.
     AppSaveDataCombinedManager& saver = AppSaveDataCombinedManager::AppManager();
     if (saver.IsSavingOrNeedsSaving()) {
+        // The second after which the end tells what it waits for counts from here: the wait for a disk that does not
+        // answer may take all of this one's.
+        ShowClosingNoticeSoon();
         const CancelableDelay limit(CloseSaveWait);
         co_await WhenAny(saver.SaveSettingsAndData(), limit.GetTask());
     }
     const QString unsaved = UnsavedChanges();
     if (unsaved.isEmpty() || !window || isExiting || isEndForced)
         co_return true;
+    // The question tells of them now, in the window.
+    if (!isExiting)
+        closingNotice.reset();
     // The question names them all, so their notices need not follow.
     for (const auto& [store, title] : StoresToTellOf())
         if (store->HasUnsavedChanges())
@@ -407,6 +412,23 @@ Task<bool> App::MayEnd(QPointer<MainWindow> window) {
     co_return question.Result() || isEndForced || UnsavedChanges().isEmpty();
 }
 
+void App::KeepOpen() {
+    // Unless another close is still asking, whose notice this is.
+    if (!isAskingToEnd && !isExiting)
+        closingNotice.reset();
+    TellOfStoreFiles();
+    Q_EMIT KeptOpen();
+}
+
+void App::ShowClosingNoticeSoon() {
+    if (closingNotice)
+        return;
+    const MainWindow* last = windows.empty() ? nullptr : windows.back().get();
+    closingNotice = std::make_unique<ClosingNotice>(
+        last && Theme::IsDark(last->palette()), last ? last->frameGeometry() : QRect(), [] { return ClosingWaits(); });
+    connect(closingNotice.get(), &ClosingNotice::EndNowRequested, this, &App::EndNow);
+}
+
 Task<> App::EndOnSignal() {
     if (isExiting) {
         // The exit waits for its file jobs, on a slow stick say, and the user wants it to end now: a short last try
@@ -426,12 +448,10 @@ Task<> App::EndOnSignal() {
     const QPointer<MainWindow> window = windows.empty() ? nullptr : windows.back().get();
     if (window)
         window->BringToFront();
-    if (co_await MayEnd(window)) {
+    if (co_await MayEnd(window))
         ExitApp();
-    } else {
-        TellOfStoreFiles();
-        Q_EMIT KeptOpen();
-    }
+    else
+        KeepOpen();
 }
 
 void App::HandleWindowClosed(const MainWindow* window) {
@@ -451,9 +471,7 @@ Task<> App::ExitApp() {
     Q_EMIT Exiting();
     co_await Yield();
     // Told once the end has waited a moment: for the disks and the file jobs that it waits for, with a way to end now.
-    const bool isDark = !windows.empty() && Theme::IsDark(windows.back()->palette());
-    closingNotice = std::make_unique<ClosingNotice>(isDark, [] { return ClosingWaits(); });
-    connect(closingNotice.get(), &ClosingNotice::EndNowRequested, this, &App::EndNow);
+    ShowClosingNoticeSoon();
     for (const auto& window : windows)
         window->hide();
     try {

@@ -65,6 +65,10 @@ private:
     Task<> CloseWhenAgreed(QPointer<MainWindow> window);
     Task<bool> MayEnd(QPointer<MainWindow> window);
     Task<> FinishStarting();
+    /// The notice of what the end waits for, which shows once it has waited a second; from the close's first wait on.
+    void ShowClosingNoticeSoon();
+    /// After a close that did not end the program: what waited for it is told.
+    void KeepOpen();
     /// What a store found wrong with its file, and a write of it that failed, once, in the window that the user is in.
     void TellOfStoreFiles();
 

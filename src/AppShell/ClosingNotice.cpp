@@ -2,32 +2,45 @@
 
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
-#include "CoreComponents/TextButton.h"
+#include "Theme/Icon.h"
 #include "Theme/Theme.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 
 namespace Vistaloom {
 
-ClosingNotice::ClosingNotice(bool isDark, std::function<QStringList()> waits) : waits(std::move(waits)) {
+ClosingNotice::ClosingNotice(bool isDark, QRect over, std::function<QStringList()> waits) : waits(std::move(waits)) {
     setWindowTitle("Vistaloom is closing");
+    setAccessibleName(windowTitle());
+    constexpr int iconSize = 32;
+    auto* icon = new QLabel;
+    icon->setPixmap(
+        IconPixmap("hourglass-split"_icon, Theme::Scaled(iconSize), Theme::Colors(isDark).Accent, devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignTop);
     message = new Label;
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* endNow = new TextButton;
-    endNow->SetLabel("End now");
-    endNow->SetFilled(true);
+    // The one answer, and so the default one.
+    auto* endNow = new QPushButton("End now");
+    endNow->setDefault(true);
     connect(endNow, &QPushButton::clicked, this, &ClosingNotice::EndNowRequested);
-    QVBoxLayout* column = Column({message, Row({Stretch{}, endNow})});
-    column->setContentsMargins(Theme::Spacing * 3, Theme::Spacing * 3, Theme::Spacing * 3, Theme::Spacing * 3);
-    column->setSpacing(Theme::Spacing * 2);
-    setLayout(column);
+    QHBoxLayout* row = Row({icon, Column({message, Row({Stretch{}, endNow})})});
+    row->setContentsMargins(Theme::Spacing * 3, Theme::Spacing * 3, Theme::Spacing * 3, Theme::Spacing * 3);
+    row->setSpacing(Theme::Spacing * 2);
+    setLayout(row);
     ensurePolished();
     Theme::Apply(*this, isDark);
     setMinimumWidth(Theme::Scaled(420));
 
     refresh.setInterval(std::chrono::milliseconds(250));
     connect(&refresh, &QTimer::timeout, this, &ClosingNotice::Update);
-    QTimer::singleShot(ShownAfter, this, [this, endNow] {
+    QTimer::singleShot(ShownAfter, this, [this, endNow, over] {
         Update();
+        adjustSize();
+        if (over.isValid())
+            move(over.center() - rect().center());
         show();
         endNow->setFocus();
         refresh.start();

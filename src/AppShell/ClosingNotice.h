@@ -18,8 +18,9 @@ public:
     /// How long an end waits before it shows the notice.
     static constexpr std::chrono::seconds ShownAfter{1};
 
-    /// `waits` names what the end still waits for; it is asked again while the notice shows.
-    ClosingNotice(bool isDark, std::function<QStringList()> waits);
+    /// `waits` names what the end still waits for; it is asked again while the notice shows. It shows over the middle
+    /// of `over`, the last window's place, where there was one.
+    ClosingNotice(bool isDark, QRect over, std::function<QStringList()> waits);
 
 Q_SIGNALS:
     void EndNowRequested();

@@ -6,13 +6,17 @@
 #include "Platform/Pool.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -147,32 +151,37 @@ public:
         // lock. Made through the commit it would be rewritten whole at every write, and name the hidden file of its
         // own commit in itself.
         file = FileDescriptor(open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+        isOpen = bool(file);
     }
 
     /// On the disk before the file that it names is made. A list that cannot be written does not stop the write,
     /// whose folder is tidied at its next write anyway.
     void Add(const fs::path& sibling) {
-        const std::scoped_lock lock(guard);
-        if (!file)
-            return;
-        ownPending.insert(sibling.native());
-        const Locked locked(file);
-        Append('+', sibling.native());
-        fdatasync(file.Get());
+        WithinABound([this, sibling = sibling.native()] {
+            const std::scoped_lock lock(guard);
+            if (!file)
+                return;
+            ownPending.insert(sibling);
+            const Locked locked(file);
+            Append('+', sibling);
+            fdatasync(file.Get());
+        });
     }
 
     /// Not flushed: a record lost leaves a name of a file that is no longer there.
     void Remove(const fs::path& sibling) {
-        const std::scoped_lock lock(guard);
-        if (!file)
-            return;
-        if (const auto own = ownPending.find(sibling.native()); own != ownPending.end())
-            ownPending.erase(own);
-        const Locked locked(file);
-        Append('-', sibling.native());
-        constexpr off_t clearedAbove = 64 << 10;
-        if (struct stat info{}; fstat(file.Get(), &info) == 0 && info.st_size > clearedAbove && Pending().empty())
-            std::ignore = ftruncate(file.Get(), 0);
+        WithinABound([this, sibling = sibling.native()] {
+            const std::scoped_lock lock(guard);
+            if (!file)
+                return;
+            if (const auto own = ownPending.find(sibling); own != ownPending.end())
+                ownPending.erase(own);
+            const Locked locked(file);
+            Append('-', sibling);
+            constexpr off_t clearedAbove = 64 << 10;
+            if (struct stat info{}; fstat(file.Get(), &info) == 0 && info.st_size > clearedAbove && Pending().empty())
+                std::ignore = ftruncate(file.Get(), 0);
+        });
     }
 
     void RemoveLeftovers(const MountTable& mounts) {
@@ -193,6 +202,35 @@ public:
     }
 
 private:
+    /// Runs a change of the list on a thread of its own, and waits for it a moment at most: the list lies in the data
+    /// folder, which may stop answering, as on a share, and a write to another disk, such as an export or the record of
+    /// what an end lost, must not wait for it. Once one has not finished in time, the next go on unlisted at once until
+    /// it has.
+    void WithinABound(std::function<void()> change) {
+        if (!isOpen || late > 0)
+            return;
+        struct Done {
+            std::mutex lock;
+            std::condition_variable changed;
+            bool isDone = false;
+            bool isLate = false;
+        };
+        const auto done = std::make_shared<Done>();
+        std::thread([this, done, change = std::move(change)] {
+            change();
+            const std::scoped_lock lock(done->lock);
+            done->isDone = true;
+            if (done->isLate)
+                --late;
+            done->changed.notify_all();
+        }).detach();
+        std::unique_lock lock(done->lock);
+        if (!done->changed.wait_for(lock, heldAtMost, [&] { return done->isDone; })) {
+            done->isLate = true;
+            ++late;
+        }
+    }
+
     class Locked {
     public:
         explicit Locked(const FileDescriptor& file) : file(file.Get()) { flock(this->file, LOCK_EX); }
@@ -252,6 +290,11 @@ private:
         return IsRegularFileIn(folder.Get(), name);
     }
 
+    /// How long a write waits for the list before it goes on without it.
+    static constexpr std::chrono::milliseconds heldAtMost{250};
+    /// The changes that were not waited for to the end, and have not finished.
+    std::atomic<int> late = 0;
+    std::atomic<bool> isOpen = false;
     std::mutex guard;
     FileDescriptor file;
     /// This process's own, whose files may not have been made yet.
