@@ -2,6 +2,7 @@
 // user may not write to. Each store's failure is told with why; its list marks what its file does not hold; and the
 // close names what would be lost, and lets the user close or keep the program open.
 #include "AppShell/App.h"
+#include "AppShell/ClosingNotice.h"
 #include "AppShell/LaterStarts.h"
 #include "AppShell/LostChangesRecord.h"
 #include "AppShell/MainWindow.h"
@@ -10,6 +11,7 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportPrintCommonComponents/ExportProfileFiles.h"
 #include "Foundation/ProductVersionHelper.h"
 #include "MainView/MainPage.h"
@@ -39,8 +41,10 @@
 #include "Support/WithoutPrivileges.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Files/WorkspaceQuickAccessListManager.h"
+#include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -60,6 +64,33 @@ using testing::HasSubstr;
 fs::path DataFolder() {
     CreatePrivateFolder(AppFolders::LocalData());
     return AppFolders::LocalData();
+}
+
+/// The notice of what an end waits for, once it shows.
+ClosingNotice* ShownClosingNotice() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* notice = qobject_cast<ClosingNotice*>(widget); notice && notice->isVisible())
+            return notice;
+    return nullptr;
+}
+
+/// All that the notice says, and whether it shows its sign beside it.
+std::string TextOf(const ClosingNotice& notice) {
+    std::string text;
+    for (const QLabel* label : notice.findChildren<QLabel*>())
+        text += label->text().toStdString() + '\n';
+    return text;
+}
+bool ShowsItsSign(const ClosingNotice& notice) {
+    return std::ranges::any_of(notice.findChildren<QLabel*>(),
+                               [](const QLabel* label) { return !label->pixmap().isNull(); });
+}
+
+/// The hidden files of unfinished writes in `folder`.
+int HiddenFilesIn(const fs::path& folder) {
+    return static_cast<int>(std::ranges::count_if(fs::directory_iterator(folder), [](const fs::directory_entry& entry) {
+        return entry.path().filename().native().starts_with(".vistaloom-");
+    }));
 }
 
 /// A store of the program, with the title of its notices and the words that say its write failed.
@@ -408,6 +439,56 @@ TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
                 HasSubstr("Export profiles: " + ToDisplayText(profiles.FilePath()).toStdString() + ": "));
 }
 
+// A close during a copy onto a share that stops answering tells, a moment after the window has gone, what it waits for
+// and where, with its sign; "End now" ends, naming the file left unfinished, and once the share answers, what the copy
+// had not put in place is gone from it.
+TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatItWaitsForAndEndsNow) {
+    StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    static std::atomic<int> ends = 0;
+    const App::ProcessEnd before = App::SetProcessEnd([](int) { ++ends; });
+    const auto restore = qScopeGuard([before] { App::SetProcessEnd(before); });
+    ends = 0;
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("c" + std::to_string(10 + i) + ".jpg", MakeJpeg()))));
+    // The copies are made and wait to be put in place, with a file in hand, as the share stops.
+    TaskCompletionSource<> placing;
+    ExportCopyMoveCustomFilesHelper::BeforePlacingBatch = [&] { return placing.GetTask(); };
+    const auto reset = qScopeGuard([&] {
+        placing.SetResult();
+        ExportCopyMoveCustomFilesHelper::BeforePlacingBatch = nullptr;
+    });
+    Start();
+    const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(
+        ExportFileOperation::Copy, files, {}, true,
+        ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(share.Path())}, &Workspace());
+    ASSERT_TRUE(WaitUntil([&] {
+        return !WorkspaceAsyncOperationManager::FileJobsInHand().isEmpty() && HiddenFilesIn(share.Backing()) > 0;
+    }));
+    share.Stop();
+    placing.SetResult();
+
+    const QSignalSpy exited(&*app, &App::Exited);
+    window->close();
+    ClosingNotice* notice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (notice = ShownClosingNotice()) != nullptr; }));
+    const std::string inHand = ", being copied to " + share.Path().string();
+    EXPECT_THAT(TextOf(*notice), HasSubstr(inHand));
+    EXPECT_TRUE(ShowsItsSign(*notice));
+    Click(*notice, "End now");
+    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }));
+    EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
+                HasSubstr(inHand + ": not finished when the program ended."));
+
+    share.Answer();
+    EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    EXPECT_EQ(HiddenFilesIn(share.Backing()), 0);
+}
+
 /// The quick access list's file lies on a share that does not answer from the start, with the window's lists open:
 /// they say what they wait for, and an entry is added to quick access meanwhile, which is written once it answers.
 class QuickAccessOnAStoppedShare : public StoreWritesInTheProgram {
@@ -462,6 +543,44 @@ TEST_F(QuickAccessOnAStoppedShare, WhatIsAddedMeanwhileOutlivesItsWindowAndIsWri
     Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
     EXPECT_THAT(ReadFile(share.Backing() / lists.FilePath().filename()).toStdString(),
                 HasSubstr(folder.Path().string()));
+}
+
+/// Whether the window had closed as the notice of what the end waits for first showed.
+class NoticeWatch : public QObject {
+public:
+    explicit NoticeWatch(const QSignalSpy& closed) : closed(closed) { qApp->installEventFilter(this); }
+    std::optional<bool> WasClosedWhenShown() const { return wasClosed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<ClosingNotice*>(watched) && !wasClosed)
+            wasClosed = !closed.empty();
+        return false;
+    }
+
+private:
+    const QSignalSpy& closed;
+    std::optional<bool> wasClosed;
+};
+
+// The close's own wait for the list's write counts towards the moment after which the end tells what it waits for:
+// the notice shows while the window still waits to close, and names the list's file.
+TEST_F(QuickAccessOnAStoppedShare, TheNoticeOfWhatTheEndWaitsForShowsWhileTheCloseWaitsToWrite) {
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    StartAndAddMeanwhile();
+    const QSignalSpy closed(window, &MainWindow::Closed);
+    const QSignalSpy exited(&*app, &App::Exited);
+    const NoticeWatch watch(closed);
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return ShownClosingNotice() != nullptr; }));
+    EXPECT_EQ(watch.WasClosedWhenShown(), false);
+    EXPECT_THAT(TextOf(*ShownClosingNotice()),
+                HasSubstr("Quick access and recent files: " +
+                          ToDisplayText(AppStoredDataManager::AppManager().FilePath()).toStdString()));
+    ASSERT_TRUE(WaitUntil([&] { return !closed.empty(); }));
+    share.Release();
+    EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
 }
 
 // An end that cannot wait for the share, as "End now" in the notice that the close shows while it waits, names the

@@ -1,0 +1,98 @@
+// The real program with its data folder on a share whose process is stopped, as a network share's server or a FUSE
+// share's process stops answering: the end that the user hurries ends the process within its bounds, and names what
+// it could not write, on the terminal and in the record that the next start reads.
+#include "Foundation/ProductVersionHelper.h"
+#include "Platform/File.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/Program/VirtualDisplay.h"
+#include "Support/StoppableShare.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
+
+#include <QScopeGuard>
+
+#include <csignal>
+#include <fstream>
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+/// Whether a thread of `process` waits for an answer of a FUSE file system.
+bool WaitsOnAShare(pid_t process) {
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        std::string waitsIn;
+        if (std::ifstream(task.path() / "wchan") >> waitsIn; waitsIn == "request_wait_answer")
+            return true;
+    }
+    return false;
+}
+
+std::string TextOf(const fs::path& file) {
+    try {
+        return ReadFile(file).toStdString();
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
+// A change that cannot be written, and three SIGTERMs, the later ones once the close has gone on to the exit: the
+// second hurries the end, which writes what is lost to the terminal first and then, within a bound, to the record,
+// which the data folder does not take and the cache does. Without the bounds the process waits for the share for good.
+TEST(EndOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingTheChangeLost) {
+    const StoppableShare share;
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const TemporaryFolder photos, cache, logs;
+    const fs::path photo = photos.Write("img1.jpg", MakeJpeg({.Color = Qt::gray}));
+    const fs::path errors = logs / "stderr.txt";
+    const VirtualDisplay display({800, 600});
+    auto program = display.Start(
+        {QString::fromStdString(photo.string())}, "vistaloom",
+        [&](QProcessEnvironment& environment) {
+            environment.insert("XDG_DATA_HOME", QString::fromStdString(share.Path().string()));
+            environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.Path().string()));
+        },
+        [errors = errors.c_str()] {
+            if (const int file = open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0600); file >= 0)
+                dup2(file, STDERR_FILENO);
+        });
+    const auto pid = static_cast<pid_t>(program->processId());
+    // Whatever fails, the share answers before the program is killed, so that nothing is left waiting on it.
+    const auto answer = qScopeGuard([&] { share.Answer(); });
+    ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 1; }));
+    // The start has written what it writes at once.
+    ASSERT_TRUE(WaitUntil([&] {
+        return TextOf(share.Backing() / "vistaloom" / "settings.json")
+                   .find(ProductVersionHelper::CurrentProductVersionString().toStdString()) != std::string::npos;
+    }));
+
+    share.Stop();
+    ASSERT_FALSE(WaitsOnAShare(pid));
+    display.FocusWindow();
+    display.SetKey("Control_L", true);
+    display.PressKey("d");
+    display.SetKey("Control_L", false);
+    // The quick access list's write of the new entry waits for the share.
+    ASSERT_TRUE(WaitUntil([&] { return WaitsOnAShare(pid); }));
+    const QString title = display.WindowTitles().front();
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return !display.WindowTitles().contains(title); }));
+    kill(pid, SIGTERM);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(program->waitForFinished(20'000));
+
+    const std::string lost = "Not added to quick access: " + photo.string() + ".";
+    EXPECT_THAT(TextOf(errors), HasSubstr(lost));
+    EXPECT_THAT(TextOf(cache / "vistaloom" / "lost-changes.txt"), HasSubstr(lost));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
