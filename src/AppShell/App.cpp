@@ -430,19 +430,16 @@ void App::ShowClosingNoticeSoon() {
 }
 
 Task<> App::EndOnSignal() {
-    if (isExiting) {
-        // The exit waits for its file jobs, on a slow stick say, and the user wants it to end now: a short last try
-        // to save, and what that could not write is told of by the next start.
-        if (std::exchange(isEndHurried, true))
-            co_return;
-        const CancelableDelay limit(CloseSaveWait);
-        co_await WhenAny(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData(), limit.GetTask());
-        co_return EndNow();
-    }
+    if (isExiting)
+        co_return co_await HurryEnd();
     if (isAskingToEnd) {
         isEndForced = true;
         if (closeAnyway)
             closeAnyway();
+        else
+            // The close still waits for its writes, on a disk that does not answer say, and has asked nothing: the
+            // user wants it to end, and the exit that follows is hurried.
+            isHurryDue = true;
         co_return;
     }
     const QPointer<MainWindow> window = windows.empty() ? nullptr : windows.back().get();
@@ -465,10 +462,22 @@ void App::HandleWindowClosed(const MainWindow* window) {
     windows.erase(place);
 }
 
+Task<> App::HurryEnd() {
+    // The exit waits for its file jobs or its writes, on a slow stick or a share that has stopped say, and the user
+    // wants it to end now: a short last try to save, and what that could not write is named as the process ends.
+    if (std::exchange(isEndHurried, true))
+        co_return;
+    const CancelableDelay limit(CloseSaveWait);
+    co_await WhenAny(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData(), limit.GetTask());
+    EndNow();
+}
+
 Task<> App::ExitApp() {
     if (std::exchange(isExiting, true))
         co_return;
     Q_EMIT Exiting();
+    if (isHurryDue)
+        HurryEnd();
     co_await Yield();
     // Told once the end has waited a moment: for the disks and the file jobs that it waits for, with a way to end now.
     ShowClosingNoticeSoon();

@@ -28,8 +28,9 @@ public:
     Task<> DoLaunch(AppLaunchOptions options);
     Task<> ExitApp();
     /// SIGTERM, SIGINT and SIGHUP end the program as the close of its last window does: what could still not be
-    /// written is named first, in the question that the close asks. One more signal answers it with "Close anyway",
-    /// and one that comes while the exit waits for its file jobs ends the process after a last, short try to save.
+    /// written is named first, in the question that the close asks. One more signal answers it with "Close anyway";
+    /// one that comes while the close still waits for its writes, or while the exit waits for its file jobs, ends the
+    /// process after a last, short try to save.
     Task<> EndOnSignal();
     /// Ends the process at once, with what that loses named on stderr and recorded for the next start within a few
     /// seconds: for an end that waits on a disk or a file job that does not answer.
@@ -67,6 +68,8 @@ private:
     Task<> FinishStarting();
     /// The notice of what the end waits for, which shows once it has waited a second; from the close's first wait on.
     void ShowClosingNoticeSoon();
+    /// A last, short try to save, and then the end that cannot wait.
+    Task<> HurryEnd();
     /// After a close that did not end the program: what waited for it is told.
     void KeepOpen();
     /// What a store found wrong with its file, and a write of it that failed, once, in the window that the user is in.
@@ -81,6 +84,8 @@ private:
     /// The end goes on whatever is not saved: a signal answered the question.
     bool isEndForced = false;
     bool isEndHurried = false;
+    /// A signal came while the close waited for its writes: the exit is hurried from its start.
+    bool isHurryDue = false;
     bool isEndingNow = false;
     std::unique_ptr<ClosingNotice> closingNotice;
     /// Answers the question that the close is asking with "Close anyway", while it shows.

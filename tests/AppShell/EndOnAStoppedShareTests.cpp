@@ -1,7 +1,6 @@
 // The real program with its data folder on a share whose process is stopped, as a network share's server or a FUSE
 // share's process stops answering: the end that the user hurries ends the process within its bounds, and names what
 // it could not write, on the terminal and in the record that the next start reads.
-#include "Foundation/ProductVersionHelper.h"
 #include "Platform/File.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Program/VirtualDisplay.h"
@@ -9,6 +8,7 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 #include <csignal>
@@ -51,11 +51,12 @@ TEST(EndOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingTheChange
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
     const TemporaryFolder photos, cache, logs;
-    const fs::path photo = photos.Write("img1.jpg", MakeJpeg({.Color = Qt::gray}));
+    const fs::path first = photos.Write("img1.jpg", MakeJpeg({.Color = Qt::gray}));
+    photos.Write("img2.jpg", MakeJpeg({.Color = Qt::gray}));
     const fs::path errors = logs / "stderr.txt";
     const VirtualDisplay display({800, 600});
     auto program = display.Start(
-        {QString::fromStdString(photo.string())}, "vistaloom",
+        {QString::fromStdString(first.string())}, "vistaloom",
         [&](QProcessEnvironment& environment) {
             environment.insert("XDG_DATA_HOME", QString::fromStdString(share.Path().string()));
             environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.Path().string()));
@@ -68,19 +69,27 @@ TEST(EndOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingTheChange
     // Whatever fails, the share answers before the program is killed, so that nothing is left waiting on it.
     const auto answer = qScopeGuard([&] { share.Answer(); });
     ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 1; }));
-    // The start has written what it writes at once.
+    const auto addToQuickAccess = [&] {
+        display.SetKey("Control_L", true);
+        display.PressKey("d");
+        display.SetKey("Control_L", false);
+    };
+    // A first entry is written while the share answers: the start has come to rest, and the window takes the keys,
+    // which it does once it has listed the folder.
+    display.FocusWindow();
+    QElapsedTimer sinceAsked;
     ASSERT_TRUE(WaitUntil([&] {
-        return TextOf(share.Backing() / "vistaloom" / "settings.json")
-                   .find(ProductVersionHelper::CurrentProductVersionString().toStdString()) != std::string::npos;
+        if (!sinceAsked.isValid() || sinceAsked.elapsed() > 500) {
+            addToQuickAccess();
+            sinceAsked.start();
+        }
+        return TextOf(share.Backing() / "vistaloom" / "app-stored-data.json").find(first.string()) != std::string::npos;
     }));
 
     share.Stop();
-    ASSERT_FALSE(WaitsOnAShare(pid));
-    display.FocusWindow();
-    display.SetKey("Control_L", true);
-    display.PressKey("d");
-    display.SetKey("Control_L", false);
-    // The quick access list's write of the new entry waits for the share.
+    display.PressKey("Right");
+    addToQuickAccess();
+    // The next photo goes to the list too, whose write waits for the share.
     ASSERT_TRUE(WaitUntil([&] { return WaitsOnAShare(pid); }));
     const QString title = display.WindowTitles().front();
     kill(pid, SIGTERM);
@@ -89,7 +98,9 @@ TEST(EndOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingTheChange
     kill(pid, SIGTERM);
     EXPECT_TRUE(program->waitForFinished(20'000));
 
-    const std::string lost = "Not added to quick access: " + photo.string() + ".";
+    const std::string lost =
+        "Quick access and recent files: " + (share.Path() / "vistaloom" / "app-stored-data.json").string() +
+        ": not written yet when the program ended.";
     EXPECT_THAT(TextOf(errors), HasSubstr(lost));
     EXPECT_THAT(TextOf(cache / "vistaloom" / "lost-changes.txt"), HasSubstr(lost));
 }

@@ -583,6 +583,29 @@ TEST_F(QuickAccessOnAStoppedShare, TheNoticeOfWhatTheEndWaitsForShowsWhileTheClo
     EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
 }
 
+// A second signal while the close still waits for the list's write, before it has asked anything, hurries the exit
+// that follows: the process ends after a last, short try to save, naming the entry.
+TEST_F(QuickAccessOnAStoppedShare, ASecondSignalWhileTheCloseWaitsToWriteEndsTheProcess) {
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    static std::atomic<int> ends = 0;
+    const App::ProcessEnd before = App::SetProcessEnd([](int) { ++ends; });
+    const auto restore = qScopeGuard([before] { App::SetProcessEnd(before); });
+    ends = 0;
+    StartAndAddMeanwhile();
+    const QSignalSpy exited(&*app, &App::Exited);
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Received, &*app, &App::EndOnSignal);
+    kill(getpid(), SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return app->IsAskingToEnd(); }));
+    kill(getpid(), SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }));
+    EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
+                HasSubstr("Not added to quick access: " + ToDisplayText(folder.Path()).toStdString() + "."));
+    share.Release();
+    EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+}
+
 // An end that cannot wait for the share, as "End now" in the notice that the close shows while it waits, names the
 // entry among what it loses.
 TEST_F(QuickAccessOnAStoppedShare, AnEndThatCannotWaitNamesWhatWasAddedMeanwhile) {
