@@ -509,7 +509,7 @@ void App::EndNow() {
     if (const QString stores = LostChanges(); !stores.isEmpty())
         lost << stores;
     for (const QString& job : WorkspaceAsyncOperationManager::FileJobsInHand())
-        lost << job + ": not finished when the program ended. What it had written of the file is hidden, and goes "
+        lost << job + ": not finished when the program ended. What it had written there is hidden, and goes "
                       "at the next start.";
     if (lost.isEmpty())
         return processEnd.load()(EXIT_FAILURE);

@@ -86,7 +86,15 @@ TEST(EndOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingTheChange
         return TextOf(share.Backing() / "vistaloom" / "app-stored-data.json").find(first.string()) != std::string::npos;
     }));
 
-    share.Stop();
+    // Stopped while the program asks nothing of it: a request that it had taken would hold the thread that asked past
+    // any end of the process, until the share answers.
+    ASSERT_TRUE(WaitUntil([&] {
+        share.Stop();
+        if (!WaitsOnAShare(pid))
+            return true;
+        share.Answer();
+        return false;
+    }));
     display.PressKey("Right");
     addToQuickAccess();
     // The next photo goes to the list too, whose write waits for the share.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -114,6 +115,19 @@ StoppableShare::~StoppableShare() {
 
 void StoppableShare::Stop() const {
     kill(server, SIGSTOP);
+    // Until every thread of it has stopped: one still running may yet take a request.
+    const auto isStopped = [&](const fs::path& task) {
+        std::string status;
+        std::getline(std::ifstream(task / "stat"), status);
+        const std::size_t end = status.rfind(')');
+        return end != std::string::npos && end + 2 < status.size() && status[end + 2] == 'T';
+    };
+    for (bool all = false; !all;) {
+        all = true;
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(server) + "/task", error))
+            all = all && isStopped(task.path());
+    }
 }
 
 void StoppableShare::Answer() const {
