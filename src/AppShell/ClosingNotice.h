@@ -1,5 +1,6 @@
-// The window that an end shows once it has waited a second with every window gone: what it waits for, as the files
-// that the stores write and the file that a job has in hand, and a way to end now. Interface thread.
+// The window that an end shows once it has waited a second, from the close's first wait for its writes on, over the
+// last window while that still shows: what it waits for, as the files that the stores write and the file that a job
+// has in hand, and a way to end now. Interface thread.
 #pragma once
 
 #include <QTimer>
