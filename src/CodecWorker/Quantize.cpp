@@ -41,25 +41,26 @@ Liq<liq_attr> Attributes(std::uint32_t mostColors) {
     return attr;
 }
 
-/// libimagequant's loops run on OpenMP's threads, which spin between loops: over an animation's small frames they
-/// spent all the cores on waiting. A frame is given a thread for each megapixel, the threads as many as it has.
-/// The count holds for the loops that the calling thread starts, until this ends.
-class ThreadsFor {
+/// libimagequant's loops run on OpenMP's threads, which spin between loops while they wait for each other: over an
+/// animation's small frames they spent all the cores on waiting, and where other processes share the cores a
+/// 24-megapixel palette took 1.2 to 2.4 s on 15 threads and 0.2 s on one, which is as quick as 15 that sleep while
+/// they wait. Its loops run on the calling thread alone while this lives.
+class OneThread {
 public:
-    explicit ThreadsFor(std::uint64_t pixels)
+    OneThread()
         : set(reinterpret_cast<Set*>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))),
           get(reinterpret_cast<Get*>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"))) {
         if (!set || !get)
             return;
         before = get();
-        set(static_cast<int>(std::clamp<std::uint64_t>(pixels >> 20, 1, std::uint64_t(before))));
+        set(1);
     }
-    ~ThreadsFor() {
+    ~OneThread() {
         if (set && get)
             set(before);
     }
-    ThreadsFor(const ThreadsFor&) = delete;
-    ThreadsFor& operator=(const ThreadsFor&) = delete;
+    OneThread(const OneThread&) = delete;
+    OneThread& operator=(const OneThread&) = delete;
 
 private:
     using Set = void(int);
@@ -103,9 +104,9 @@ QByteArray RemapInBands(const std::uint8_t* rgba, std::uint32_t width, std::uint
     tbb::parallel_for(0, bands, [&](int band) {
         const int top = band * bandRows;
         const int rows = std::min(bandRows, static_cast<int>(height) - top);
-        // One thread, and that before the speed is set: libimagequant shapes its dithering by a band's edges up to
-        // speed 7 where it has more threads, up to 5 with one, and the whole frame, as large as it is, had none.
-        const ThreadsFor one(0);
+        // Before the speed is set: libimagequant shapes its dithering by a band's edges up to speed 7 where it has more
+        // threads, up to 5 with one, and the whole frame, as large as it is, had none.
+        const OneThread one;
         const Liq<liq_attr> attr(liq_attr_create());
         if (!attr)
             throw MediaLoadError::TooLarge();
@@ -164,7 +165,7 @@ Quantized QuantizeInWorker(const WorkerQuantizeRequest& request, const MediaInpu
     if (total != pixels.Size())
         throw MediaLoadError(CustomMediaIOError::Other, "The pixels to quantize are not those described.");
 
-    const ThreadsFor threads(total / 4);
+    const OneThread one;
     const MappedInput mapped(pixels);
     const Liq<liq_attr> attr = Attributes(request.MostColors);
     std::vector<Liq<liq_image>> images;
