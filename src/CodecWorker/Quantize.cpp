@@ -2,11 +2,15 @@
 // decoder: here its fault costs the one output. The frames arrive as straight 8-bit RGBA.
 #include "CodecWorker/Formats.h"
 #include "CodecWorker/MappedInput.h"
+#include "Platform/SystemCores.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include <dlfcn.h>
 #include <libimagequant.h>
+#include <oneapi/tbb/parallel_for.h>
 
 namespace Vistaloom {
 namespace {
@@ -37,24 +41,26 @@ Liq<liq_attr> Attributes(std::uint32_t mostColors) {
     return attr;
 }
 
-/// libimagequant's loops run on OpenMP's threads, which spin between loops: over an animation's small frames they
-/// spent all the cores on waiting. A frame is given a thread for each megapixel, the threads as many as it has.
-class ThreadsFor {
+/// libimagequant's loops run on OpenMP's threads, which spin between loops while they wait for each other: over an
+/// animation's small frames they spent all the cores on waiting, and where other processes share the cores a
+/// 24-megapixel palette took 1.2 to 2.4 s on 15 threads and 0.2 s on one, which is as quick as 15 that sleep while
+/// they wait. Its loops run on the calling thread alone while this lives.
+class OneThread {
 public:
-    explicit ThreadsFor(std::uint64_t pixels)
+    OneThread()
         : set(reinterpret_cast<Set*>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))),
           get(reinterpret_cast<Get*>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"))) {
         if (!set || !get)
             return;
         before = get();
-        set(static_cast<int>(std::clamp<std::uint64_t>(pixels >> 20, 1, std::uint64_t(before))));
+        set(1);
     }
-    ~ThreadsFor() {
+    ~OneThread() {
         if (set && get)
             set(before);
     }
-    ThreadsFor(const ThreadsFor&) = delete;
-    ThreadsFor& operator=(const ThreadsFor&) = delete;
+    OneThread(const OneThread&) = delete;
+    OneThread& operator=(const OneThread&) = delete;
 
 private:
     using Set = void(int);
@@ -72,6 +78,71 @@ QByteArray PaletteOf(liq_result* result) {
         colors.append(char(entry.r)).append(char(entry.g)).append(char(entry.b)).append(char(entry.a));
     }
     return colors;
+}
+
+/// Floyd-Steinberg carries each pixel's error on to the next, so that libimagequant remaps a frame on one core: 2.4 s
+/// of a 24-megapixel GIF's 6. Above the size at which libimagequant no longer shapes its dithering by the picture's
+/// edges, a frame is remapped in bands side by side instead, each band dithered alone in the frame's palette: the
+/// error that would have crossed into the next band starts afresh there, and the picture's error is the same, at the
+/// seams too. Bands are of about half a megapixel, as libimagequant holds some 18 bytes a pixel of the band in hand.
+constexpr std::uint64_t wholeRemapPixels = 2000 * 2000;
+constexpr std::uint64_t bandPixels = 1 << 19;
+constexpr int fewestBandRows = 64;
+
+int BandRows(std::uint32_t width, std::uint32_t height) {
+    if (std::uint64_t{width} * height <= wholeRemapPixels || SystemCores::Usable() < 2)
+        return static_cast<int>(height);
+    return static_cast<int>(std::max<std::uint64_t>(fewestBandRows, bandPixels / width));
+}
+
+/// The frame's indices into `palette`, whose every colour is fixed for each band. A band's palette holds the same
+/// colours, perhaps in another order, and its indices are turned into the frame's.
+QByteArray RemapInBands(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, int bandRows,
+                        const liq_palette& palette) {
+    QByteArray indices(qsizetype(width) * height, Qt::Uninitialized);
+    const int bands = static_cast<int>((height + bandRows - 1) / bandRows);
+    tbb::parallel_for(0, bands, [&](int band) {
+        const int top = band * bandRows;
+        const int rows = std::min(bandRows, static_cast<int>(height) - top);
+        // Before the speed is set: libimagequant shapes its dithering by a band's edges up to speed 7 where it has more
+        // threads, up to 5 with one, and the whole frame, as large as it is, had none.
+        const OneThread one;
+        const Liq<liq_attr> attr(liq_attr_create());
+        if (!attr)
+            throw MediaLoadError::TooLarge();
+        // A picture of one colour has a palette of one, and libimagequant takes two at the least.
+        Check(liq_set_max_colors(attr.get(), static_cast<int>(std::max(palette.count, 2U))));
+        Check(liq_set_speed(attr.get(), 7));
+        const Liq<liq_image> image(
+            liq_image_create_rgba(attr.get(), rgba + std::size_t{4} * width * top, static_cast<int>(width), rows, 0));
+        if (!image)
+            throw MediaLoadError::TooLarge();
+        for (unsigned at = 0; at < palette.count; ++at)
+            Check(liq_image_add_fixed_color(image.get(), palette.entries[at]));
+        liq_result* raw = nullptr;
+        Check(liq_image_quantize(image.get(), attr.get(), &raw));
+        const Liq<liq_result> result(raw);
+        Check(liq_set_dithering_level(result.get(), 1.0F));
+        auto* const out = reinterpret_cast<std::uint8_t*>(indices.data()) + std::size_t{width} * top;
+        const std::size_t count = std::size_t{width} * rows;
+        Check(liq_write_remapped_image(result.get(), image.get(), out, count));
+
+        const liq_palette& own = *liq_get_palette(result.get());
+        std::array<std::uint8_t, 256> frameIndex{};
+        for (unsigned at = 0; at < own.count; ++at) {
+            const liq_color color = own.entries[at];
+            const auto distance = [&](const liq_color& other) {
+                const auto square = [](int a, int b) { return (a - b) * (a - b); };
+                return square(color.r, other.r) + square(color.g, other.g) + square(color.b, other.b) +
+                       square(color.a, other.a);
+            };
+            const auto nearest =
+                std::ranges::min_element(palette.entries, palette.entries + palette.count, {}, distance);
+            frameIndex[at] = static_cast<std::uint8_t>(nearest - palette.entries);
+        }
+        std::transform(out, out + count, out, [&](std::uint8_t index) { return frameIndex[index]; });
+    });
+    return indices;
 }
 
 } // namespace
@@ -94,7 +165,7 @@ Quantized QuantizeInWorker(const WorkerQuantizeRequest& request, const MediaInpu
     if (total != pixels.Size())
         throw MediaLoadError(CustomMediaIOError::Other, "The pixels to quantize are not those described.");
 
-    const ThreadsFor threads(total / 4);
+    const OneThread one;
     const MappedInput mapped(pixels);
     const Liq<liq_attr> attr = Attributes(request.MostColors);
     std::vector<Liq<liq_image>> images;
@@ -124,6 +195,13 @@ Quantized QuantizeInWorker(const WorkerQuantizeRequest& request, const MediaInpu
     Check(liq_image_quantize(image, attr.get(), &raw));
     const Liq<liq_result> result(raw);
     Check(liq_set_dithering_level(result.get(), 1.0F));
+    const int bandRows = BandRows(widths.front(), heights.front());
+    if (bandRows < static_cast<int>(heights.front())) {
+        // The palette as it stands is the one that the whole frame would have been remapped to.
+        const liq_palette palette = *liq_get_palette(result.get());
+        return {PaletteOf(result.get()),
+                RemapInBands(mapped.Data(), widths.front(), heights.front(), bandRows, palette)};
+    }
     QByteArray indices(qsizetype(widths.front()) * heights.front(), Qt::Uninitialized);
     Check(liq_write_remapped_image(result.get(), image, indices.data(), std::size_t(indices.size())));
     return {PaletteOf(result.get()), std::move(indices)};

@@ -11,7 +11,9 @@
 #include <QColorSpace>
 #include <QtEndian>
 
+#include <array>
 #include <future>
+#include <random>
 #include <set>
 #include <system_error>
 #include <tuple>
@@ -302,6 +304,68 @@ QByteArray ExifOf(const std::string& jpeg) {
     const auto at = jpeg.find("Exif\0\0"s);
     const auto length = qFromBigEndian<std::uint16_t>(jpeg.data() + at - 2);
     return QByteArray::fromStdString(jpeg.substr(at + 6, length - 8));
+}
+
+// A large frame's palette is dithered in bands side by side: each band as faithful as the whole was, and no row of a
+// picture that is alike from top to bottom, where two bands meet or elsewhere, further from it than the rest. Blocks
+// of 8 x 8 pixels are compared, as dithering moves a pixel's error onto its neighbours.
+TEST(Writers, ALargeGifIsDitheredAlikeEverywhere) {
+    QImage grain({2400, 1800}, QImage::Format_RGB32);
+    std::minstd_rand random;
+    for (int y = 0; y < grain.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(grain.scanLine(y));
+        for (int x = 0; x < grain.width(); ++x) {
+            const auto noise = static_cast<int>(random() % 20);
+            row[x] = qRgb(x / 10 % 236 + noise, 120 + noise, x / 3 % 236 + noise);
+        }
+    }
+    const WholeImagePixelSource pixels(grain);
+    const EncoderFrame frame{&pixels};
+    ByteArrayEncoderOutput output;
+    MakeEncoder(CustomExportImageFormat::Gif)->Encode({&frame, 1}, {}, output, {});
+    const ImageFramePtr decoded = DecodeImage(MediaInput::FromBytes(output.Bytes())).Frame;
+    ASSERT_EQ(decoded->Pixels.Format(), PixelFormat::Bgra8);
+    ASSERT_EQ(decoded->Pixels.Size(), grain.size());
+
+    constexpr int block = 8;
+    double all = 0, worstRow = 0;
+    int worstAt = 0;
+    for (int top = 0; top < grain.height(); top += block) {
+        double row = 0;
+        for (int left = 0; left < grain.width(); left += block) {
+            std::array<double, 3> difference{};
+            for (int y = top; y < top + block; ++y) {
+                const auto* expected = reinterpret_cast<const QRgb*>(grain.constScanLine(y));
+                const std::uint8_t* got = decoded->Pixels.Row(y);
+                for (int x = left; x < left + block; ++x) {
+                    difference[0] += qBlue(expected[x]) - got[4 * x];
+                    difference[1] += qGreen(expected[x]) - got[4 * x + 1];
+                    difference[2] += qRed(expected[x]) - got[4 * x + 2];
+                }
+            }
+            for (const double sum : difference)
+                row += sum * sum / (block * block * block * block);
+        }
+        row /= 3.0 * grain.width() / block;
+        all += row;
+        if (row > worstRow)
+            std::tie(worstRow, worstAt) = std::pair{row, top};
+    }
+    all /= grain.height() / block;
+    // 0.34 dithered whole, and 0.53 with each band's dithering shaped by its edges, as a small picture's is.
+    EXPECT_LT(std::sqrt(all), 0.4);
+    EXPECT_LT(std::sqrt(worstRow), 1.25 * std::sqrt(all)) << "rows from " << worstAt;
+
+    // A palette of one colour is remapped in bands too.
+    const WholeImagePixelSource solid(SolidImage(grain.size(), QColor(10, 200, 30)));
+    const EncoderFrame solidFrame{&solid};
+    ByteArrayEncoderOutput solidOutput;
+    MakeEncoder(CustomExportImageFormat::Gif)->Encode({&solidFrame, 1}, {}, solidOutput, {});
+    const ImageFramePtr solidDecoded = DecodeImage(MediaInput::FromBytes(solidOutput.Bytes())).Frame;
+    for (const QPoint at : {QPoint(0, 0), QPoint(1200, 900), QPoint(2399, 1799)}) {
+        const std::uint8_t* pixel = solidDecoded->Pixels.Row(at.y()) + 4 * at.x();
+        EXPECT_EQ((std::array<int, 3>{pixel[2], pixel[1], pixel[0]}), (std::array<int, 3>{10, 200, 30}));
+    }
 }
 
 // A picture larger than a tile is a grid of tiles coded apart, as cameras write it: our reader, libheif's own tool and
