@@ -440,6 +440,15 @@ std::string EncodeXmp(const Exiv2::XmpData& xmp) {
     std::string packet;
     if (!xmp.empty() && Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
         throw MediaLoadError::Damaged("XMP that cannot be written");
+    // Exiv2 gives the namespace of the rating in per cent a closing slash, and registering it again adds one back; the
+    // desktop's readers and other tools know it without, and tools that rewrite the packet mend it to that. Reading
+    // takes either, so that packets written before read as they always did.
+    constexpr std::string_view written = "=\"http://ns.microsoft.com/photo/1.0/\"";
+    for (std::size_t at = packet.find(written); at != std::string::npos; at = packet.find(written, at + 1)) {
+        const std::size_t name = packet.find_last_of(" \t\r\n", at) + 1;
+        if (std::string_view(packet).substr(name, at - name).starts_with("xmlns:"))
+            packet.erase(at + written.size() - 2, 1);
+    }
     return packet;
 }
 

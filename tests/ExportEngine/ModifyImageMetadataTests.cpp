@@ -550,6 +550,35 @@ TEST(ModifyImageMetadata, AnXmpEditKeepsThePacketsToolkitAndLength) {
     }
 }
 
+// The rating in per cent is written in the namespace that the desktop's readers know, without the closing slash of
+// Exiv2's own table; a packet in either, as the program wrote them before and as other tools write them, reads back.
+TEST(ModifyImageMetadata, TheRatingInPerCentIsWrittenInTheReadersNamespaceAndReadInEither) {
+    const TemporaryFolder folder;
+    const std::string readers = "xmlns:MicrosoftPhoto=\"http://ns.microsoft.com/photo/1.0\"";
+    const auto file = folder.Write("photo.jpg", MakeJpeg());
+    ASSERT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{"System.Rating", std::uint32_t{75}}}}, true),
+              MetadataKeySet{"System.Rating"});
+    EXPECT_THAT(XmpPacketOf(folder.Read("photo.jpg")), testing::HasSubstr(readers));
+    EXPECT_EQ(Rating.Get(Read(file)), 75U);
+
+    for (const std::string uri : {"http://ns.microsoft.com/photo/1.0/", "http://ns.microsoft.com/photo/1.0"}) {
+        SCOPED_TRACE(uri);
+        const std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                                   "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                                   "rdf:about='' xmlns:MicrosoftPhoto='" +
+                                   uri + "'><MicrosoftPhoto:Rating>50</MicrosoftPhoto:Rating></rdf:Description>"
+                                         "</rdf:RDF></x:xmpmeta>";
+        const auto old = folder.Write(
+            "old.jpg", WithSegments(JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s + packet), MakeJpeg()));
+        EXPECT_EQ(Rating.Get(Read(old)), 50U);
+        // Any edit of the packet writes it in the readers' namespace, its rating kept.
+        ASSERT_EQ(ModifyImageMetadata(old, old, {.ToSet = {{"System.Title", QString("Quay")}}}, true),
+                  MetadataKeySet{"System.Title"});
+        EXPECT_THAT(XmpPacketOf(folder.Read("old.jpg")), testing::HasSubstr(readers));
+        EXPECT_EQ(Rating.Get(Read(old)), 50U);
+    }
+}
+
 /// A TIFF whose strip alone is past what a JPEG segment holds, with the camera's make and model and the time taken.
 std::string LargeCameraTiff() {
     using B = Testing::TiffBuilder;
