@@ -185,6 +185,33 @@ TEST_P(ControlsStayInPlaceTest, ATitleThatTheDiskRefusesKeepsCancelAndSaveInView
     EXPECT_TRUE(IsInView(title.CancelButton()));
 }
 
+// A field whose pencil lies low in the panel, or below it, opens with its box and its Save in view: the body scrolls to
+// what the user came to edit.
+TEST_P(ControlsStayInPlaceTest, AFieldOpensWithItsBoxAndSaveInView) {
+    app.Folder.Write("photo.jpg", MakeJpeg({.Title = "Ant"}));
+    app.ChangeAppSettings([](AppSettings& settings) {
+        settings.ShowEditMetadataWarningDialog = false;
+        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+    });
+    app.Open("photo.jpg");
+    auto& panel = OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
+    QScrollBar& scroll = *panel.BodyScrollArea().verticalScrollBar();
+    for (const MediaInfoField field : {MediaInfoField::Title, MediaInfoField::Rating, MediaInfoField::Copyright}) {
+        SCOPED_TRACE(static_cast<int>(field));
+        scroll.setValue(0);
+        Settle();
+        Await(panel.StartEdit(field));
+        MediaInfoFieldEditor& editor = panel.Editor(field);
+        Settle();
+        ASSERT_NE(editor.FocusTarget(), nullptr);
+        EXPECT_TRUE(IsInView(*editor.FocusTarget()));
+        EXPECT_TRUE(IsInView(editor.SaveButton()));
+        Click(editor.CancelButton());
+        ASSERT_TRUE(WaitUntil([&] { return !panel.ViewModel().EditInfo().IsEditing(field); }));
+    }
+}
+
 TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTheCardsTitle) {
     app.OpenPhotos(1, {320, 240});
     PressKey(app.Window, Qt::Key_A, Qt::AltModifier);
@@ -331,7 +358,8 @@ TEST_P(ControlsStayInPlaceTest, NoPanelShowsAScrollBarForItsBottomMarginAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ControlsStayInPlaceTest,
-                         testing::Values(QSize(1920, 1080), QSize(1024, 640), QSize(800, 600), QSize(480, 720)));
+                         testing::Values(QSize(1920, 1080), QSize(1024, 640), QSize(800, 600), QSize(800, 500),
+                                         QSize(480, 720)));
 
 } // namespace
 } // namespace Vistaloom::Testing

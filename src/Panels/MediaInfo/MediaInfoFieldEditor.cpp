@@ -303,6 +303,8 @@ void MediaInfoFieldEditor::Refresh(Property property) {
         valueView->setVisible(!state.IsEditing);
         editor->setVisible(state.IsEditing);
         editButton->setEnabled(!state.IsEditing);
+        if (state.IsEditing)
+            KeepEditorInView();
         break;
     case Property::IsSaving: ShowSaving(state); break;
     case Property::Waiting: ShowWaiting(state); break;
@@ -322,6 +324,16 @@ void MediaInfoFieldEditor::KeepButtonsInView() const {
     // need, and no further.
     if (isVisible())
         ScrollIntoView(*saveButton, Theme::Spacing);
+}
+
+void MediaInfoFieldEditor::KeepEditorInView() const {
+    // A field low in the panel opens its box below the fold: the body scrolls as little as shows Cancel and Save, and
+    // then the box that the user came to edit, which wins where the view cannot hold both.
+    if (!isVisible())
+        return;
+    ScrollIntoView(*saveButton, Theme::Spacing);
+    if (QWidget* box = FocusTarget() ? FocusTarget() : itemsArea)
+        ScrollIntoView(*box, Theme::Spacing);
 }
 
 void MediaInfoFieldEditor::ShowWaiting(const MediaInfoFieldState& state) {

@@ -79,6 +79,7 @@ private:
     void ShowSaving(const MediaInfoFieldState& state);
     void ShowWaiting(const MediaInfoFieldState& state);
     void KeepButtonsInView() const;
+    void KeepEditorInView() const;
     void ShowValue();
     void RebuildItems();
     QLineEdit* NewLine();
