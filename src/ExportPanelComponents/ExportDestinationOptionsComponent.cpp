@@ -32,15 +32,15 @@ ExportDestinationOptionsComponent::ExportDestinationOptionsComponent(QWidget* pa
       defaultFolderLoop(Dispatcher::Of(this), std::nullopt, [this] { return DefaultFolderPass(); }) {
     auto* selectDefaultExportFolderButton = new QPushButton("Choose a default folder…");
     auto* renameDefaultsButton = new QPushButton("Default names of exported files…");
-    // One line, with or without a folder, and Clear keeps its room: the buttons below stay where they were when an
-    // export leaves its folder here.
+    // One line, with or without a folder, and Clear at its end keeps its room: the buttons below stay where they were
+    // when an export leaves its folder here.
     exportDestinationText->SetElideMode(Qt::ElideMiddle);
     exportDestinationText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     clearExportDestination->setToolTip("Forget the chosen folder");
     KeepRoomWhenHidden(*clearExportDestination);
     exportDestinationSettingsButton->setToolTip("The default export folder and how it is chosen");
-    exportDestinationWrapper = Group(Column(
-        {new Label("Folder", TextRole::Quiet), exportDestinationText, Row({clearExportDestination, Stretch{}})}));
+    exportDestinationWrapper = Group(
+        Column({new Label("Folder", TextRole::Quiet), Row({Stretch{exportDestinationText}, clearExportDestination})}));
     exportDestinationWrapper->layout()->setSpacing(2);
 
     auto* settingsContent =

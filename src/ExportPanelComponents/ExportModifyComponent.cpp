@@ -386,7 +386,7 @@ void ExportModifyComponent::UpdateControls(bool updatePreview) {
         if (state.Visible)
             buttons[i]->setVisible(*state.Visible);
     }
-    KeepPlacesOfHiddenButtons();
+    KeepPlacesOfHiddenButtons([&](int place) { return controls.Button(ButtonRows[place].Type).KeepsPlace; });
     // The main button is the quick export while it shows, and otherwise the one that asks where to export.
     Button(Normal).setDefault(Button(QuickExport).isHidden());
     if (updatePreview)

@@ -20,12 +20,14 @@ ExportModifyControls ComputeExportModifyControls(const ExportModifyFacts& facts)
         const char* Busy;
         QString Text;
         std::optional<bool> Visible;
+        bool KeepsPlace = true;
     };
     const Rule rules[] = {
         {Normal, "Exporting...", usesFolder ? "Export to" : "Export as", true},
         {QuickExport, "Exporting...", "Export", usesFolder && facts.HasSelectedExportFolder},
-        // A video is never overwritten: what it gives is a still, which would take the video's place.
-        {Overwrite, "Overwriting...", "Overwrite", !usesFolder && !facts.AnyFileVideo},
+        // A video is never overwritten: what it gives is a still, which would take the video's place. Its room would
+        // stand empty for as long as the files are the same.
+        {Overwrite, "Overwriting...", "Overwrite", !usesFolder && !facts.AnyFileVideo, !facts.AnyFileVideo},
         // Only for one output in another format than its input's, into a folder that can be written to.
         {ExportAlongside, "Exporting...", "Alongside",
          facts.CanAccessCurrentFileOutputFolder && !facts.ChooseExportFolder && !facts.HasMultipleOutputs &&
@@ -38,6 +40,7 @@ ExportModifyControls ComputeExportModifyControls(const ExportModifyFacts& facts)
         button.Enabled = !facts.Saving;
         button.Text = isRunning ? QString(rule.Busy) : rule.Text;
         button.Visible = isRunning && rule.Type != QuickExport ? std::nullopt : rule.Visible;
+        button.KeepsPlace = rule.KeepsPlace;
     }
     return controls;
 }

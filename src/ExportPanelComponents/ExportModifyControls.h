@@ -53,6 +53,9 @@ struct ExportModifyButtonState {
     std::optional<bool> Visible;
     bool Enabled = true;
     QString Text;
+    /// Hidden, it keeps its room while a button after it shows, so that its coming moves none of them; not where only
+    /// other files could bring it.
+    bool KeepsPlace = true;
 };
 
 struct ExportModifyControls {

@@ -51,6 +51,7 @@ ExportSubPanelBase::ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* pa
     auto* destinationCard = new Card("Destination");
     destinationCard->Body().addWidget(destination);
     buttons = new WrapPanel(Theme::Spacing, Theme::Spacing);
+    buttons->SetBalancesRows(true);
     auto* buttonsBox = new QWidget;
     buttonsBox->setLayout(buttons);
     options->setSpacing(SectionSpacing);
@@ -89,13 +90,14 @@ QPushButton* ExportSubPanelBase::AddButton(const QString& objectName) {
     return button;
 }
 
-void ExportSubPanelBase::KeepPlacesOfHiddenButtons() {
+void ExportSubPanelBase::KeepPlacesOfHiddenButtons(const std::function<bool(int)>& keepsPlace) {
     bool isOneShownAfter = false;
     for (int i = buttons->count() - 1; i >= 0; --i) {
         QWidget* button = buttons->itemAt(i)->widget();
         QSizePolicy policy = button->sizePolicy();
-        if (policy.retainSizeWhenHidden() != isOneShownAfter) {
-            policy.setRetainSizeWhenHidden(isOneShownAfter);
+        const bool keeps = isOneShownAfter && (!keepsPlace || keepsPlace(i));
+        if (policy.retainSizeWhenHidden() != keeps) {
+            policy.setRetainSizeWhenHidden(keeps);
             button->setSizePolicy(policy);
         }
         isOneShownAfter = isOneShownAfter || !button->isHidden();

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
 class QVBoxLayout;
 
@@ -62,8 +64,9 @@ protected:
     /// The saving buttons, in the order given.
     QPushButton* AddButton(const QString& objectName);
     /// After the buttons have been shown or hidden: a hidden one keeps its room while a button after it shows, so that
-    /// each place holds one button whatever the choices, and the row ends with the last that shows.
-    void KeepPlacesOfHiddenButtons();
+    /// each place holds one button whatever the choices, and the row ends with the last that shows; unless
+    /// `keepsPlace` says otherwise of it, by its place in the row.
+    void KeepPlacesOfHiddenButtons(const std::function<bool(int)>& keepsPlace = {});
     QWidget& RenameSection() const { return *renameSection; }
     /// Shows the rename step when the sub-panel is shown and `shown` holds.
     void SetRenameSectionVisible(bool shown);

@@ -566,8 +566,9 @@ TEST(ModifyImageMetadata, TheRatingInPerCentIsWrittenInTheReadersNamespaceAndRea
         const std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
                                    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
                                    "rdf:about='' xmlns:MicrosoftPhoto='" +
-                                   uri + "'><MicrosoftPhoto:Rating>50</MicrosoftPhoto:Rating></rdf:Description>"
-                                         "</rdf:RDF></x:xmpmeta>";
+                                   uri +
+                                   "'><MicrosoftPhoto:Rating>50</MicrosoftPhoto:Rating></rdf:Description>"
+                                   "</rdf:RDF></x:xmpmeta>";
         const auto old = folder.Write(
             "old.jpg", WithSegments(JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s + packet), MakeJpeg()));
         EXPECT_EQ(Rating.Get(Read(old)), 50U);

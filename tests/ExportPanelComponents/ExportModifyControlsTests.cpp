@@ -69,6 +69,8 @@ TEST(ExportModifyControls, WhatIsShownForWhichInput) {
         const ExportModifyControls controls = ComputeExportModifyControls(c.Facts);
         EXPECT_EQ(controls.Button(Normal).Text, c.ExportText);
         EXPECT_EQ(OfferedBy(controls), c.Buttons);
+        // Only other files could bring Overwrite for a video: its room would stand empty beside Alongside.
+        EXPECT_EQ(controls.Button(Overwrite).KeepsPlace, !c.Facts.AnyFileVideo);
         EXPECT_EQ(controls.RenameSection, c.RenameSection);
         EXPECT_EQ(controls.PreviewShowsFileName, c.RenameSection);
     }

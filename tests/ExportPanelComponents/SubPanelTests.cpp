@@ -8,6 +8,7 @@
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Settings/Model/AppSettings.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Theme/Theme.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
@@ -280,6 +281,40 @@ TEST_F(ModifyLayout, EachPlaceOfTheSavingButtonsKeepsOneMeaningAsTheChoicesChang
     }
 }
 
+// The buttons that need more than a row share the rows out: however wide the panel, Alongside, the last of them, never
+// wraps alone onto a row of its own, beside a photo or a video, whose Overwrite never comes.
+TEST_F(ModifyLayout, NoSavingButtonIsLeftAloneOnTheLastRow) {
+    Folder.Write("photo.jpg", MakeJpeg());
+    MakeVideo(Folder.Path() / "clip.mp4", {.Seconds = 1});
+    OpenFolder();
+    auto& modify = *new ExportModifyComponent(Workspace);
+    auto& area = Window.Add(new ScrollArea(&modify));
+    auto png = std::make_shared<ExportProfile>();
+    png->ExportFormat = CustomExportImageFormat::Png;
+    using enum ExportModifySavingType;
+    for (const QString name : {"photo.jpg", "clip.mp4"}) {
+        SCOPED_TRACE(name.toStdString());
+        TestWorkspace::Show(name);
+        Show(modify);
+        ASSERT_TRUE(WaitUntil([&] { return modify.AreInitialDefaultsLoaded() && !modify.Preview().IsUpdating(); }));
+        modify.LoadExportProfile(png, ExportProfileSource::FromFile);
+        Await(modify.WhenFolderAccessChecked());
+        ASSERT_TRUE(WaitUntil([&] { return modify.Button(ExportAlongside).isVisibleTo(&modify); }));
+        for (int width = 300; width <= 720; width += 10) {
+            area.setFixedWidth(width);
+            Settle();
+            const QPushButton& alongside = modify.Button(ExportAlongside);
+            const auto shown = ShownButtons(modify);
+            const auto count = [&](const auto& test) { return static_cast<int>(std::ranges::count_if(shown, test)); };
+            const int onItsRow = count([&](const auto& button) { return button.second.top() == alongside.y(); });
+            // Each on a row of its own, as in the narrowest panel, is the one way for it to be alone.
+            const int rows =
+                count([&](const auto& button) { return button.second.left() == shown.front().second.left(); });
+            EXPECT_TRUE(onItsRow > 1 || rows == static_cast<int>(shown.size())) << width << " px";
+        }
+    }
+}
+
 // A preview that cannot be made says why in the picture's place: the saving buttons below stay under the pointer as
 // the failure comes and goes, and its text, however long, is read whole.
 TEST_F(ModifyLayout, APreviewsFailureTakesThePicturesPlaceAndMovesNoButton) {
@@ -402,6 +437,31 @@ TEST_F(Destination, TheDefaultFolderIsTheFirstChoiceAndAUserChoiceWins) {
     destination.SetCanOpenAfterExport(false);
     EXPECT_FALSE(destination.GetDestinationOptions(true)->OpenAfterExport);
     EXPECT_TRUE(destination.GetDestinationOptions(false)->OpenAfterExport);
+}
+
+// The chosen folder's line holds its Clear at its end: no blank line for Clear stands above the settings while no
+// folder is chosen, and the settings stay where they are as one is.
+TEST_F(Destination, TheFolderLineHoldsItsClearAndTheSettingsFollowIt) {
+    Await(destination.EnsureInitialDefaultsAreLoaded());
+    destination.SetChooseExportFolder(true);
+    Settle();
+    const QLabel& none = Find<QLabel>(destination, "None yet: the first export asks for one");
+    const QAbstractButton& settings = Find(destination, "Folder settings");
+    const auto inDestination = [&](const QWidget& widget) {
+        return QRect(widget.mapTo(&destination, QPoint()), widget.size());
+    };
+    const QRect place = inDestination(settings);
+    EXPECT_LE(place.top() - inDestination(none).bottom() - 1, Theme::Spacing);
+
+    const fs::path chosen = Folder.Path() / "chosen";
+    fs::create_directories(chosen);
+    destination.SetSelectedExportFolder(StorageFolder::FromPath(chosen), false);
+    Settle();
+    const QRect clear = inDestination(Find(destination, "Clear"));
+    const QRect folder = inDestination(Find<QLabel>(destination, QString::fromStdString(chosen.string())));
+    EXPECT_TRUE(clear.top() <= folder.center().y() && folder.center().y() <= clear.bottom()) << "on the folder's line";
+    EXPECT_GT(clear.left(), folder.left());
+    EXPECT_EQ(inDestination(settings), place);
 }
 
 TEST_F(Destination, RememberingTheFolderMakesTheUsedOneTheDefault) {

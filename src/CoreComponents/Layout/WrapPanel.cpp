@@ -35,6 +35,11 @@ void WrapPanel::SetContentAlignment(ContentAlignment horizontal, ContentAlignmen
     invalidate();
 }
 
+void WrapPanel::SetBalancesRows(bool value) {
+    balancesRows = value;
+    invalidate();
+}
+
 void WrapPanel::SetOneRowOrOneEach(bool value) {
     isOneRowOrOneEach = value;
     invalidate();
@@ -74,6 +79,31 @@ UvMeasure WrapPanel::Measure(const QLayoutItem& item, int available) const {
 }
 
 std::vector<WrapPanel::Run> WrapPanel::BreakIntoRuns(int available) const {
+    std::vector<Run> runs = BreakIntoRunsOf(available, available);
+    if (balancesRows && runs.size() > 1) {
+        // The shortest rows that still need no more of them: fewer rows never come of shorter ones.
+        int shortest = 1;
+        int longest = available;
+        while (shortest < longest) {
+            const int middle = shortest + (longest - shortest) / 2;
+            if (BreakIntoRunsOf(available, middle).size() <= runs.size())
+                longest = middle;
+            else
+                shortest = middle + 1;
+        }
+        runs = BreakIntoRunsOf(available, shortest);
+    }
+    if (isOneRowOrOneEach && runs.size() > 1) {
+        std::vector<Run> each;
+        for (const Run& run : runs)
+            for (const auto& [item, size] : run.Items)
+                each.push_back({{{item, size}}, size});
+        return each;
+    }
+    return runs;
+}
+
+std::vector<WrapPanel::Run> WrapPanel::BreakIntoRunsOf(int available, int length) const {
     std::vector<Run> runs;
     const auto append = [this](Run& run, QLayoutItem* item, UvMeasure size) {
         run.Size = {run.Size.U + (run.Items.empty() ? 0 : gaps.U) + size.U, std::max(run.Size.V, size.V)};
@@ -90,19 +120,12 @@ std::vector<WrapPanel::Run> WrapPanel::BreakIntoRuns(int available) const {
             continue;
         }
         const int before = separator ? gaps.U + separator->second.U : 0;
-        if (runs.empty() || (runs.back().Size.U > 0 && runs.back().Size.U + before + gaps.U + size.U > available))
+        if (runs.empty() || (runs.back().Size.U > 0 && runs.back().Size.U + before + gaps.U + size.U > length))
             runs.emplace_back();
         else if (separator)
             append(runs.back(), separator->first, separator->second);
         append(runs.back(), item.get(), size);
         separator.reset();
-    }
-    if (isOneRowOrOneEach && runs.size() > 1) {
-        std::vector<Run> each;
-        for (const Run& run : runs)
-            for (const auto& [item, size] : run.Items)
-                each.push_back({{{item, size}}, size});
-        return each;
     }
     return runs;
 }

@@ -23,6 +23,9 @@ public:
     /// The items stand on one row, or each on a row of its own at the start, so that they read in order: for items
     /// that stand for places along something, such as the boxes under a slider's handles.
     void SetOneRowOrOneEach(bool isOneRowOrOneEach);
+    /// Items that need several rows are shared out between as few rows as evenly as they go, so that none is left
+    /// alone on the last: for a row of buttons.
+    void SetBalancesRows(bool isBalanced);
 
     void addItem(QLayoutItem* item) override;
     /// Owns it, as addWidget does.
@@ -50,6 +53,8 @@ private:
 
     UvMeasure Measure(const QLayoutItem& item, int available) const;
     std::vector<Run> BreakIntoRuns(int available) const;
+    /// Each item measured for `available`, rows ending before `length`.
+    std::vector<Run> BreakIntoRunsOf(int available, int length) const;
     UvMeasure TotalSize(const std::vector<Run>& runs) const;
     QSize Padded(UvMeasure size) const;
 
@@ -58,6 +63,7 @@ private:
     UvMeasure gaps;
     ContentAlignment alongRun = ContentAlignment::Start;
     bool isOneRowOrOneEach = false;
+    bool balancesRows = false;
     ContentAlignment acrossRuns = ContentAlignment::Start;
 };
 
