@@ -1,6 +1,6 @@
 // Group files: what is written beside them, what survives a failure, and what a file may not make us do.
-#include "ExportEngine/ExportCommonMessages.h"
 #include "CoreDialogs/SelectFileReplacementDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Imaging/Effects/Masks/EffectMaskData.h"
