@@ -415,14 +415,21 @@ Task<EffectDataPtr> CreateEffectFromSavedEffectWithUI(IUIManager* ui, GroupedSav
     co_await dialog.Show(true);
     if (!dialog.Result() || !guardUi)
         co_return made.EffectData;
-    SavedEffectAssetCorrections corrections;
+    std::vector<std::pair<fs::path, StorageFilePtr>> replacements;
     for (const SelectFileReplacementItem& item : dialog.Items()) {
         const auto file = std::dynamic_pointer_cast<StorageFile>(item.Replacement);
-        if (!file || item.InputPath.empty() || file->Path().empty())
-            continue;
-        const std::optional<FileStatus> status = TryGetFileStatus(file->Path());
-        corrections[item.InputPath] = {file, status ? std::optional(status->DateModified) : std::nullopt, file->Path()};
+        if (file && !item.InputPath.empty() && !file->Path().empty())
+            replacements.emplace_back(item.InputPath, file);
     }
+    // The replacements may lie on a share that has stopped answering: their dates are read away from the window.
+    const SavedEffectAssetCorrections corrections = co_await RunOnPool([replacements] {
+        SavedEffectAssetCorrections read;
+        for (const auto& [input, file] : replacements) {
+            const std::optional<FileStatus> status = TryGetFileStatus(file->Path());
+            read[input] = {file, status ? std::optional(status->DateModified) : std::nullopt, file->Path()};
+        }
+        return read;
+    });
     if (corrections.empty())
         co_return made.EffectData;
     const GroupedSavedEffectPtr corrected = saved->CloneGroup();
@@ -620,8 +627,14 @@ Task<bool> SaveGroupedSavedEffectDataToFileDirect(GroupedSavedEffectList groups,
         if (!folder || !guardUi)
             co_return false;
         file = *folder / fileName.toStdString();
-        std::error_code error;
-        if (fs::exists(file, error)) {
+        // The folder may lie on a share that has stopped answering: it is looked at away from the window.
+        const bool isTaken = co_await RunOnPool([file] {
+            std::error_code error;
+            return fs::exists(file, error);
+        });
+        if (!guardUi)
+            co_return false;
+        if (isTaken) {
             CustomConfirmDialog confirm(ui);
             confirm.SetTitle("Warning");
             confirm.SetMessage(QString("A file with the name %1 already exists in the location %2. Are you sure you "

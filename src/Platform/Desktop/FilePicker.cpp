@@ -1,6 +1,7 @@
 #include "Platform/Desktop/FilePicker.h"
 
 #include "Platform/AppFolders.h"
+#include "Platform/Delay.h"
 #include "Platform/Desktop/PickerDialog.h"
 #include "Platform/Desktop/PortalResponses.h"
 #include "Platform/Desktop/SessionBus.h"
@@ -176,6 +177,20 @@ PickerStart StartOf(const FilePickerOptions& options, const fs::path& shownFileF
     return {StartFolder(options, shownFileFolder), LastSize(options.SettingsIdentifier), Places()};
 }
 
+/// How long a picker waits for the look at where it starts before it opens all the same.
+constexpr auto StartPatience = std::chrono::seconds(1);
+
+/// Where a picker starts while that look does not answer, as where it last ended lies on a share that has stopped
+/// answering: there still, or at the shown file's folder, which it then lists as it does any folder that does not
+/// answer, saying so and letting the user go elsewhere; it is not looked at here.
+PickerStart StartUnlooked(const FilePickerOptions& options, const fs::path& shownFileFolder) {
+    fs::path folder = ChosenFolders::Instance().Get(options.SettingsIdentifier);
+    if (folder.empty())
+        folder = shownFileFolder;
+    const fs::path home = PathFromText(QDir::homePath());
+    return {folder.empty() ? home : folder, {}, {{"Home", home}, {"Computer", "/"}}};
+}
+
 void Remember(const fs::path& record, QByteArrayView content) {
     try {
         CreatePrivateFolder(record.parent_path());
@@ -314,10 +329,15 @@ Task<std::vector<fs::path>> PickInWindow(QPointer<QWidget> parent, FilePickerOpt
 }
 
 Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions options, Mode mode) {
-    const PickerStart start = co_await RunOnPickerThread(
-        [options, shown = ShownFileFolder(parent, options)] { return StartOf(options, shown); });
+    const fs::path shown = ShownFileFolder(parent, options);
+    const Task<PickerStart> looking = RunOnPickerThread([options, shown] { return StartOf(options, shown); });
+    if (!looking.IsCompleted()) {
+        const CancelableDelay patience(StartPatience);
+        co_await WhenAny(looking, patience.GetTask());
+    }
     if (!parent)
         co_return {};
+    const PickerStart start = looking.IsCompleted() ? looking.Result() : StartUnlooked(options, shown);
     // A suggested name that is a whole path also chooses the folder.
     const fs::path& suggested = options.SuggestedFileName;
     const fs::path folder = mode == Mode::Save && IsSuggestedPath(suggested) ? suggested.parent_path() : start.Folder;

@@ -802,6 +802,20 @@ void PickerDialog::TakeSelection() {
     isNameFromSelection = true;
 }
 
+void PickerDialog::done(int result) {
+    // Its questions and the completer's list are windows of their own.
+    const QWidget* active = QApplication::activeWindow();
+    bool hasKeys = !active || active == completer->popup();
+    for (const QWidget* owner = active; owner && !hasKeys; owner = owner->parentWidget())
+        hasKeys = owner == this;
+    QDialog::done(result);
+    // Without a window manager, or with one whose focus follows the pointer, the keys would go to the window under
+    // the pointer once the picker goes: outside a small window, nowhere. They go back to the picker's window, after
+    // what its going has left to do.
+    if (QWidget* owner = parentWidget(); hasKeys && owner)
+        QTimer::singleShot(0, owner->window(), [window = owner->window()] { window->activateWindow(); });
+}
+
 void PickerDialog::Take(std::vector<fs::path> paths) {
     chosen = std::move(paths);
     QDialog::accept();

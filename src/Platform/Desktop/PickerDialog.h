@@ -71,6 +71,7 @@ public:
     const std::vector<std::filesystem::path>& Chosen() const { return chosen; }
 
     void accept() override;
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

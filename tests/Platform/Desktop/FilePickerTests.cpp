@@ -484,13 +484,33 @@ TEST_F(FilePickerOnAShare, AVerdictForAPlaceTheUserHasLeftIsVoid) {
     EXPECT_EQ(Await(shown.pick), local / "album");
 }
 
+// A picker whose last place lies on a share that has since stopped answering opens all the same, there, and says what
+// it waits for, so that the user can go elsewhere or cancel.
+TEST_F(FilePickerOnAShare, OpensWhereItLastEndedOnAShareThatHasStoppedAnswering) {
+    TypeAndEnter(Picker(), "sub");
+    ASSERT_EQ(Await(shown.pick), share.Path() / "sub");
+    share.Stop();
+    const InterfaceThreadDisk watch({share.Path()});
+    const auto pick = PickSingleFolder(&window, {"Stalled", "Select folder"});
+    PickerDialog& picker = OpenPicker(window);
+    EXPECT_EQ(picker.Folder(), share.Path() / "sub");
+    ASSERT_TRUE(WaitUntil([&] { return !Waiting(picker).empty(); }));
+    EXPECT_THAT(Waiting(picker),
+                HasSubstr(ToDisplayText(share.Path() / "sub").toStdString() + ", which does not answer."));
+    picker.reject();
+    EXPECT_FALSE(Await(pick));
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+}
+
 // After a click in the side bar or the list, what is typed goes to the name box, and Enter takes it, not the folder
-// that was clicked.
+// that was clicked. Once the picker goes, taken or cancelled, the keys go back to its window.
 TEST(FilePicker, KeysTypedAnywhereInThePickerGoToItsNameBox) {
     const TemporaryFolder folder;
     fs::create_directories(folder / "album");
     fs::create_directories(folder / "typed");
     QWidget window;
+    window.show();
+    const auto hasKeysBack = [&] { return WaitUntil([&] { return QApplication::activeWindow() == &window; }); };
     for (const char* clicked : {"pickerPlaces", "pickerList"}) {
         SCOPED_TRACE(clicked);
         const auto pick = PickSingleFolder(&window, {"Keys", "Select folder"});
@@ -511,7 +531,15 @@ TEST(FilePicker, KeysTypedAnywhereInThePickerGoToItsNameBox) {
         picker.NameBox().completer()->popup()->hide();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(Await(pick), folder / "typed");
+        EXPECT_TRUE(hasKeysBack());
     }
+    const auto pick = PickSingleFolder(&window, {"Keys", "Select folder"});
+    PickerDialog& picker = OpenPicker(window);
+    picker.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &picker; }));
+    QTest::keyClick(&picker.NameBox(), Qt::Key_Escape);
+    EXPECT_FALSE(Await(pick));
+    EXPECT_TRUE(hasKeysBack());
 }
 
 // The completer's list takes the picker's palette, a light one too, and opens below the name box, clear of the line
