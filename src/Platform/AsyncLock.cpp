@@ -36,4 +36,9 @@ Task<CustomDeferral> AsyncLock::LockAsync() {
     return Task<CustomDeferral>::FromResult(state->MakeReleaser());
 }
 
+bool AsyncLock::IsFree() const {
+    const std::scoped_lock lock(state->Mutex);
+    return !state->IsHeld;
+}
+
 } // namespace Vistaloom

@@ -14,6 +14,8 @@ public:
 
     /// Already complete when the lock is free. The result holds the lock.
     [[nodiscard]] Task<CustomDeferral> LockAsync();
+    /// Whether a LockAsync now would be complete at once.
+    bool IsFree() const;
 
 private:
     struct State;

@@ -50,8 +50,10 @@ EffectAssetLoadOptions GetEffectAssetLoadOptions(ImageProcessingBufferPrecision 
 
 Task<> LoadEffectAssetsForAssetLoader(std::shared_ptr<EffectChainAssetLoader> assetLoader,
                                       std::shared_ptr<CombinedExtraEffectData> chain, EffectAssetLoadOptions options) {
-    if (assetLoader)
-        co_await assetLoader->LoadAssetsAsync(std::move(chain), options, AppEffectAssetCache::CurrentApp());
+    // Not a coroutine, so that a load that is complete at once costs none.
+    if (!assetLoader)
+        return {};
+    return assetLoader->LoadAssetsAsync(std::move(chain), options, AppEffectAssetCache::CurrentApp());
 }
 
 } // namespace AppEffectsHelper

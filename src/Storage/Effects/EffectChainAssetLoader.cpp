@@ -43,6 +43,31 @@ std::shared_ptr<EffectChainAssetLoader> EffectChainAssetLoader::Clone() {
 Task<> EffectChainAssetLoader::LoadAssetsAsync(std::shared_ptr<CombinedExtraEffectData> chain,
                                                EffectAssetLoadOptions options,
                                                std::shared_ptr<EffectAssetCache> cache) {
+    if (chain && ServeFromHeld(*chain, options))
+        return {};
+    return LoadAssetsInTurn(std::move(chain), options, std::move(cache));
+}
+
+/// What a load that took the free lock at once would do when the assets are all held: it would find nothing to read,
+/// set the chain's failure flags and leave the lock as free as it found it.
+bool EffectChainAssetLoader::ServeFromHeld(CombinedExtraEffectData& chain, const EffectAssetLoadOptions& options) {
+    std::shared_ptr<CombinedExtraEffectAssetLoader> loader;
+    {
+        const std::scoped_lock lock(mutex);
+        if (isDisposed || newestLoadRequest || !loadClearLock.IsFree())
+            return false;
+        loader = cachedEffectAssetLoader;
+    }
+    if (!loader || !loader->ServeFromHeld(chain, options))
+        return false;
+    shouldSkipNextLoadAction = true;
+    shouldSkipNextClearAction = false;
+    return true;
+}
+
+Task<> EffectChainAssetLoader::LoadAssetsInTurn(std::shared_ptr<CombinedExtraEffectData> chain,
+                                                EffectAssetLoadOptions options,
+                                                std::shared_ptr<EffectAssetCache> cache) {
     {
         const std::scoped_lock lock(mutex);
         if (isDisposed)

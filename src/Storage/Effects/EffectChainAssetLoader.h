@@ -32,7 +32,9 @@ public:
     std::shared_ptr<EffectChainAssetLoader> Clone();
 
     /// Loads what `chain` needs, and drops what it no longer does; a null chain drops everything. Fails as the load
-    /// fails, with OperationCanceled when a clear or the disposal cut it short.
+    /// fails, with OperationCanceled when a clear or the disposal cut it short. Complete at once, with no coroutine
+    /// made, when nothing runs or waits and the assets held are all that the chain needs: a step to a file that
+    /// remembers its effects asks this several times, and stays one blit.
     Task<> LoadAssetsAsync(std::shared_ptr<CombinedExtraEffectData> chain, EffectAssetLoadOptions options,
                            std::shared_ptr<EffectAssetCache> cache);
     Task<> ClearAssetsAsync();
@@ -49,6 +51,9 @@ private:
         std::shared_ptr<EffectAssetCache> Cache;
     };
 
+    bool ServeFromHeld(CombinedExtraEffectData& chain, const EffectAssetLoadOptions& options);
+    Task<> LoadAssetsInTurn(std::shared_ptr<CombinedExtraEffectData> chain, EffectAssetLoadOptions options,
+                            std::shared_ptr<EffectAssetCache> cache);
     Task<> LoadAssetsAsyncDirect(LoadRequest request);
     void ClearAssetsDirect();
 

@@ -353,23 +353,25 @@ WorkspaceCurrentEffectsManager::GetEffectRelatedDataIfLoaded(const CustomFile* f
 
 // Assets
 
+// A step to a file that remembers its effects asks for its assets before and after it shows the file. Those held
+// already answer at once, so these are plain functions: a coroutine is made only for a load that has to wait.
+
 Task<> WorkspaceCurrentEffectsManager::LoadCurrentEffectAssets(bool loadEvenIfMediaSourceNull) {
     if (!loadEvenIfMediaSourceNull && !visibleSource)
-        co_return;
+        return {};
     if (!effects.AssetLoader() && HasEffects(effects.Data().get()))
         AdoptAssetLoader(std::make_shared<EffectChainAssetLoader>());
     if (!effects.Data()) {
         effects.SetAssetLoader(nullptr);
-        co_return;
+        return {};
     }
-    if (effects.AssetLoader())
-        co_await LoadEffectAssetsForAssetLoader(effects.AssetLoader(), effects.Data());
+    return LoadEffectAssetsForAssetLoader(effects.AssetLoader(), effects.Data());
 }
 
 Task<> WorkspaceCurrentEffectsManager::LoadEffectAssetsForAssetLoader(std::shared_ptr<EffectChainAssetLoader> loader,
                                                                       std::shared_ptr<CombinedExtraEffectData> data) {
     const SessionSettings& settings = Settings();
-    co_await AppEffectsHelper::LoadEffectAssetsForAssetLoader(
+    return AppEffectsHelper::LoadEffectAssetsForAssetLoader(
         std::move(loader), std::move(data),
         AppEffectsHelper::GetEffectAssetLoadOptions(settings.ImageProcessingBufferPrecision,
                                                     settings.InputImageUseEmbeddedProfile,
@@ -378,7 +380,7 @@ Task<> WorkspaceCurrentEffectsManager::LoadEffectAssetsForAssetLoader(std::share
 
 Task<> WorkspaceCurrentEffectsManager::LoadEffectAssetsForFile(CustomFilePtr file) {
     if (!file)
-        co_return;
+        return {};
     CustomFileSavedProperties* saved = file->FindSavedProperties();
     const std::shared_ptr<CombinedExtraEffectData> chain = saved ? saved->CombinedExtraEffectData : nullptr;
     if (!file->EffectChainAssetLoader() && HasEffects(chain.get())) {
@@ -388,20 +390,23 @@ Task<> WorkspaceCurrentEffectsManager::LoadEffectAssetsForFile(CustomFilePtr fil
     }
     if (!chain) {
         file->SetEffectChainAssetLoader(nullptr);
-        co_return;
+        return {};
     }
-    if (const auto loader = file->EffectChainAssetLoader())
-        co_await LoadEffectAssetsForAssetLoader(loader, chain);
+    return LoadEffectAssetsForAssetLoader(file->EffectChainAssetLoader(), chain);
 }
 
 Task<> WorkspaceCurrentEffectsManager::LoadEffectAssetsForNewCurrentlyVisibleFileIfNeeded(CustomFilePtr file) {
     if (!file || !file->HasMediaSource() || !AreEffectsSupportedForFile(file.get()) ||
         !Settings().EffectsSettings.RememberEffects || !file->FindSavedProperties() ||
         !file->FindSavedProperties()->CombinedExtraEffectData)
-        co_return;
+        return {};
     Task<> load = LoadEffectAssetsForFile(file);
     if (load.IsCompleted())
-        co_return;
+        return {};
+    return UnloadNotNeededEffectAssetsAfter(std::move(load), std::move(file));
+}
+
+Task<> WorkspaceCurrentEffectsManager::UnloadNotNeededEffectAssetsAfter(Task<> load, CustomFilePtr file) {
     co_await load;
     if (file != session.CurrentFile())
         UnloadNotNeededEffectAssets(true);

@@ -129,6 +129,8 @@ private:
     bool RestoreFile(const CustomFilePtr& file);
     Task<> LoadEffectAssetsForAssetLoader(std::shared_ptr<EffectChainAssetLoader> loader,
                                           std::shared_ptr<CombinedExtraEffectData> data);
+    /// The visible file's load that had to wait, after which the assets of a file left meanwhile go.
+    Task<> UnloadNotNeededEffectAssetsAfter(Task<> load, CustomFilePtr file);
     void HandleSettingsChanged(const AppSettings& previousApp, const SessionSettings& previous);
     void HandleSessionCleared();
 

@@ -162,14 +162,20 @@ Task<> CombinedExtraEffectAssetLoader::LoadAssetsAsync(std::shared_ptr<CombinedE
                                                        CancellationToken cancellation) {
     // A chain whose assets are all here, or which needs none, costs no trip to the pool: a step to a file that
     // remembers its effects stays immediate.
-    if (HoldsEverythingFor(*chain, options)) {
-        UpdateFailedFlags(*chain);
+    if (ServeFromHeld(*chain, options))
         co_return;
-    }
     co_await RunOnPool([self = shared_from_this(), copy = chain->Clone(), options, cache, cancellation] {
         self->LoadAssets(*copy, options, cache.get(), cancellation);
     });
     UpdateFailedFlags(*chain);
+}
+
+bool CombinedExtraEffectAssetLoader::ServeFromHeld(CombinedExtraEffectData& chain,
+                                                   const EffectAssetLoadOptions& options) const {
+    if (!HoldsEverythingFor(chain, options))
+        return false;
+    UpdateFailedFlags(chain);
+    return true;
 }
 
 bool CombinedExtraEffectAssetLoader::HoldsEverythingFor(CombinedExtraEffectData& chain,

@@ -35,6 +35,10 @@ public:
     Task<> LoadAssetsAsync(std::shared_ptr<CombinedExtraEffectData> chain, EffectAssetLoadOptions options = {},
                            std::shared_ptr<EffectAssetCache> cache = nullptr, CancellationToken cancellation = {});
 
+    /// When a load would change nothing, since every asset of the chain is here, loaded with these options, and no
+    /// other: then updates the chain's FailedToLoad flags, as the load would, and is true. Does not block.
+    bool ServeFromHeld(CombinedExtraEffectData& chain, const EffectAssetLoadOptions& options) const;
+
     /// For EffectSnapshot::Take.
     EffectAssets Assets() const;
     /// A loader that shares the assets loaded so far.
@@ -42,7 +46,6 @@ public:
 
 private:
     void UpdateFailedFlags(CombinedExtraEffectData& chain) const;
-    /// Whether a load would change nothing: every asset of the chain is here, loaded with these options, and no other.
     bool HoldsEverythingFor(CombinedExtraEffectData& chain, const EffectAssetLoadOptions& options) const;
 
     mutable std::mutex mutex;
