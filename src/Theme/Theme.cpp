@@ -1,5 +1,6 @@
 #include "Theme/Theme.h"
 
+#include "Theme/CursorBlinking.h"
 #include "Theme/Style.h"
 
 #include <QApplication>
@@ -134,6 +135,7 @@ void Install() {
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette); // One tool tip serves all windows, so it is dark in both themes.
     ApplyFont();
+    StopCursorBlinkingWhenIdle();
 }
 
 void Apply(QWidget& window, bool isDark) {
