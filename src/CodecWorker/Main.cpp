@@ -226,7 +226,18 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
             reply.Alpha = pixels.Alpha();
             if (!pixelMemory)
                 pixelMemory.emplace(0);
-            pixelFile = pixelMemory->Seal(std::move(pixels));
+            // The program maps the file while this process lets go of its own mapping, and takes it once the reply
+            // that follows says that it is sealed.
+            bool isHandedAhead = false;
+            pixelFile = pixelMemory->Seal(std::move(pixels), [&](const FileDescriptor& unsealed) {
+                WorkerReply ahead{WorkerReply::State::Working, 8s};
+                ahead.PixelSize = reply.PixelSize;
+                ahead.Pixels = reply.Pixels;
+                ahead.Alpha = reply.Alpha;
+                isHandedAhead = SendMessage(WorkerSocketDescriptor, Serialize(ahead), unsealed);
+            });
+            if (isHandedAhead)
+                pixelFile = {};
         }
         if (!reply.Encoded.isEmpty()) {
             reply.EncodedSize = static_cast<std::uint64_t>(reply.Encoded.size());

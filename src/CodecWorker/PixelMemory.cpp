@@ -127,7 +127,7 @@ PixelMemory::~PixelMemory() {
         current.reset();
 }
 
-FileDescriptor PixelMemory::Seal(PixelBuffer pixels) {
+FileDescriptor PixelMemory::Seal(PixelBuffer pixels, const std::function<void(const FileDescriptor&)>& ahead) {
     if (const std::scoped_lock guard(lock); current == mapping)
         current.reset();
     const std::size_t bytes = pixels.ByteCount();
@@ -142,6 +142,8 @@ FileDescriptor PixelMemory::Seal(PixelBuffer pixels) {
     if (mapping->IsHeld)
         return SealedCopy(mapping->Address, bytes);
     mapping->StopMaking();
+    if (ahead)
+        ahead(mapping->File);
     // The file cannot be sealed against writing while it is mapped for writing.
     munmap(std::exchange(mapping->Address, nullptr), mapping->Length);
     FileDescriptor file = std::move(mapping->File);

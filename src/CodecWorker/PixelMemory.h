@@ -6,6 +6,8 @@
 #include "Imaging/Core/PixelBuffer.h"
 #include "Platform/File.h"
 
+#include <functional>
+
 namespace Vistaloom {
 
 class PixelMemory {
@@ -17,8 +19,9 @@ public:
     PixelMemory& operator=(const PixelMemory&) = delete;
 
     /// The pixels in a memory file of their size, sealed against shrinking, growing and writing, which this process no
-    /// longer maps: the file itself when they were decoded into it and nothing else holds them, else a copy.
-    FileDescriptor Seal(PixelBuffer pixels);
+    /// longer maps: the file itself when they were decoded into it and nothing else holds them, else a copy. The file
+    /// itself is first handed to `ahead`, still unsealed, as it takes a while to let go of its mapping.
+    FileDescriptor Seal(PixelBuffer pixels, const std::function<void(const FileDescriptor&)>& ahead = {});
 
     struct Mapping;
 

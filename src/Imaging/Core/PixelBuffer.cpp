@@ -128,10 +128,20 @@ PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha)
 
 PixelBuffer PixelBuffer::FromSealedMemory(const FileDescriptor& memory, QSize size, PixelFormat format,
                                           AlphaMode alpha) {
+    return FromSealedMemory(memory, size, format, alpha, {});
+}
+
+PixelBuffer PixelBuffer::FromSealedMemory(const FileDescriptor& memory, QSize size, PixelFormat format, AlphaMode alpha,
+                                          PixelBuffer mappedAhead) {
     const std::size_t bytes = RequiredBytes(size, format);
     const std::size_t fileBytes = bytes - Padding;
     if (!IsSealedMemory(memory.Get(), fileBytes))
         return {};
+    // Its pages are the file's, and now stay as they are.
+    if (!mappedAhead.IsEmpty() && mappedAhead.size == size && mappedAhead.format == format) {
+        mappedAhead.alpha = alpha;
+        return mappedAhead;
+    }
     PixelBuffer pixels;
     // A process may hold only so many mappings, and small buffers come from the heap anyway.
     if (bytes >= mappingThreshold) {
@@ -149,6 +159,21 @@ PixelBuffer PixelBuffer::FromSealedMemory(const FileDescriptor& memory, QSize si
     pixels.size = size;
     pixels.format = format;
     pixels.alpha = alpha;
+    return pixels;
+}
+
+PixelBuffer PixelBuffer::MapAhead(const FileDescriptor& memory, QSize size, PixelFormat format) {
+    const std::size_t bytes = RequiredBytes(size, format);
+    const std::size_t fileBytes = bytes - Padding;
+    struct stat status{};
+    // Only a memory file has seals, and mapping it reads no disk; a file shorter than the pixels would fail.
+    if (bytes < mappingThreshold || fcntl(memory.Get(), F_GET_SEALS) < 0 || fstat(memory.Get(), &status) != 0 ||
+        !S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) < fileBytes)
+        return {};
+    PixelBuffer pixels;
+    pixels.memory = MapCopyOnWrite(memory.Get(), fileBytes, bytes);
+    pixels.size = size;
+    pixels.format = format;
     return pixels;
 }
 

@@ -37,6 +37,13 @@ public:
     /// is not a memory file sealed against shrinking, growing and writing, or holds other than `ByteCount` bytes.
     /// Otherwise throws as the constructor does.
     static PixelBuffer FromSealedMemory(const FileDescriptor& memory, QSize size, PixelFormat format, AlphaMode alpha);
+    /// The same, where `mappedAhead` is what MapAhead made of that very descriptor, which then serves.
+    static PixelBuffer FromSealedMemory(const FileDescriptor& memory, QSize size, PixelFormat format, AlphaMode alpha,
+                                        PixelBuffer mappedAhead);
+    /// The pages of such a file that the other process is still to seal, mapped while it lets go of its own mapping,
+    /// which takes as long for a large picture. Nothing may read them before FromSealedMemory has checked the seals.
+    /// Empty for a small picture, and for a descriptor that is no memory file or too short.
+    static PixelBuffer MapAhead(const FileDescriptor& memory, QSize size, PixelFormat format);
 
     /// Where the large buffers of this process come from, when not from its private memory: given the bytes that a
     /// buffer needs, writable zeroes of at least that many, or null to decline. Called from any thread. A codec worker

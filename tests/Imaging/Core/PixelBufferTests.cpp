@@ -83,5 +83,45 @@ TEST(SealedPixels, AreRefusedUnlessTheFileIsSealedMemoryOfTheirSize) {
             << what;
 }
 
+// A worker hands its file over before it seals it, so that the pages are mapped while it lets go of its own: they are
+// taken only once the file is sealed, and then show what it holds, also where it was written or cut meanwhile.
+TEST(SealedPixels, MappedAheadAreTheFileAsSealedAndNothingBefore) {
+    const QSize size(1024, 256);
+    const std::size_t bytes = std::size_t{4} * size.width() * size.height();
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (const bool seals : {true, false}) {
+        // As a worker leaves it before sealing: a page longer, for the padding.
+        FileDescriptor memory = MemoryFile(bytes + page, 0);
+        PixelBuffer ahead = PixelBuffer::MapAhead(memory, size, PixelFormat::Bgra8);
+        ASSERT_FALSE(ahead.IsEmpty());
+        const std::uint8_t written = 0;
+        ASSERT_EQ(pwrite(memory.Get(), &written, 1, static_cast<off_t>(bytes / 2)), 1);
+        ASSERT_EQ(ftruncate(memory.Get(), static_cast<off_t>(bytes)), 0);
+        if (seals)
+            ASSERT_EQ(fcntl(memory.Get(), F_ADD_SEALS, allSeals), 0);
+
+        PixelBuffer pixels =
+            PixelBuffer::FromSealedMemory(memory, size, PixelFormat::Bgra8, AlphaMode::Straight, std::move(ahead));
+        if (!seals) {
+            EXPECT_TRUE(pixels.IsEmpty()) << "an unsealed file was taken";
+            continue;
+        }
+        ASSERT_FALSE(pixels.IsEmpty());
+        EXPECT_EQ(pixels.Alpha(), AlphaMode::Straight);
+        EXPECT_EQ(pixels.Row(0)[bytes / 2], written) << "a write before the seals is not shown";
+        pixels.Row(0)[bytes / 2] = static_cast<std::uint8_t>(bytes / 2 + 1);
+        EXPECT_TRUE(CountsFromOne(pixels));
+        std::uint8_t stored = 1;
+        ASSERT_EQ(pread(memory.Get(), &stored, 1, static_cast<off_t>(bytes / 2)), 1);
+        EXPECT_EQ(stored, written) << "Writing into the pixels changed the file.";
+    }
+
+    // Nothing is mapped of a file that is not memory, nor of one too short for the pixels.
+    FileDescriptor ordinary(open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    ASSERT_EQ(ftruncate(ordinary.Get(), static_cast<off_t>(bytes)), 0);
+    EXPECT_TRUE(PixelBuffer::MapAhead(ordinary, size, PixelFormat::Bgra8).IsEmpty());
+    EXPECT_TRUE(PixelBuffer::MapAhead(MemoryFile(bytes - 1, 0), size, PixelFormat::Bgra8).IsEmpty());
+}
+
 } // namespace
 } // namespace Vistaloom

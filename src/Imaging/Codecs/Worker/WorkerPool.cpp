@@ -324,11 +324,20 @@ WorkerStoppedError StoppedOver(WorkerRequest::Operation operation) {
     return DecoderFailed();
 }
 
-/// The pixels are the worker's memory file itself, so that handing back a large picture costs no copy.
-PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply) {
-    if (reply.Frame.FullSize.isEmpty())
+/// A worker's memory file that it hands over before it seals it, mapped meanwhile.
+struct PixelsAhead {
+    FileDescriptor File;
+    PixelBuffer Mapped;
+};
+
+/// The pixels are the worker's memory file itself, so that handing back a large picture costs no copy. A file that
+/// came ahead of its reply counts once the reply has come and the file is sealed.
+PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply, std::optional<PixelsAhead>& ahead) {
+    if (reply.Frame.FullSize.isEmpty() || (!memory && !ahead))
         throw DecoderFailed();
-    PixelBuffer pixels = PixelBuffer::FromSealedMemory(memory, reply.PixelSize, reply.Pixels, reply.Alpha);
+    PixelBuffer pixels = memory ? PixelBuffer::FromSealedMemory(memory, reply.PixelSize, reply.Pixels, reply.Alpha)
+                                : PixelBuffer::FromSealedMemory(ahead->File, reply.PixelSize, reply.Pixels, reply.Alpha,
+                                                                std::move(ahead->Mapped));
     if (pixels.IsEmpty())
         throw DecoderFailed();
     return pixels;
@@ -352,8 +361,9 @@ std::optional<WorkerReply> Converse(Worker& worker, const WorkerRequest& request
     const auto interrupt = cancellation.OnCanceled([socket = worker.Socket()] { shutdown(socket, SHUT_RDWR); });
     const bool wasSent = SendMessage(worker.Socket(), Serialize(request), file);
     auto deadline = Clock::now() + startTimeLimit;
+    std::optional<PixelsAhead> ahead;
     for (bool hasBegun = false;; hasBegun = true) {
-        const auto message = wasSent ? ReceiveMessage(worker.Socket(), deadline) : std::nullopt;
+        auto message = wasSent ? ReceiveMessage(worker.Socket(), deadline) : std::nullopt;
         // Without a message the request ends here, or goes to another worker and waits on.
         if (message)
             unbegun.Begun();
@@ -368,10 +378,15 @@ std::optional<WorkerReply> Converse(Worker& worker, const WorkerRequest& request
             throw StoppedOver(request.Wanted);
         if (reply.Outcome != WorkerReply::State::Working) {
             if (reply.PixelSize.isValid())
-                reply.Frame.Pixels = ReadPixels(message->Attachment, reply);
+                reply.Frame.Pixels = ReadPixels(message->Attachment, reply, ahead);
             if (reply.EncodedSize > 0)
                 reply.Encoded = ReadEncoded(message->Attachment, reply.EncodedSize, request.Wanted);
             return reply;
+        }
+        // The pages are mapped while the worker lets go of its own mapping to seal the file.
+        if (reply.PixelSize.isValid() && message->Attachment) {
+            ahead = PixelsAhead{std::move(message->Attachment), {}};
+            ahead->Mapped = PixelBuffer::MapAhead(ahead->File, reply.PixelSize, reply.Pixels);
         }
         deadline = Clock::now() + reply.TimeLimit;
     }
