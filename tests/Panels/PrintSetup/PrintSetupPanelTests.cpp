@@ -320,6 +320,9 @@ TEST_F(PrintSetup, APrintThatWouldFailIsToldInThePreview) {
         const char* Name;
         std::function<void()> Choose;
         QString Says;
+        /// What befalls the file between the press and the release of Next: the window, which lets a file go once it
+        /// sees it gone, has had no turn to notice, and prints the file that was chosen.
+        std::function<void()> AsNextIsPressed = {};
     };
     const std::vector<Case> cases{
         {"frame 9 of 5",
@@ -335,29 +338,36 @@ TEST_F(PrintSetup, APrintThatWouldFailIsToldInThePreview) {
          [&] {
              Show("img1.jpg");
              Click(panel, "Current file");
-             // Gone once the window knows it, as a photo that was chosen is: its size read while it was there.
+             // Known to the window, as a photo that was chosen is: its size read while it was there.
              ASSERT_TRUE(
                  WaitUntil([&] { return File("img1.jpg")->GetDimensionsFromBasicMediaProperties().has_value(); }));
-             std::filesystem::remove(Folder / "img1.jpg");
          },
-         "The image img1.jpg could not be drawn. The file or folder could not be found."},
+         "The image img1.jpg could not be drawn. The file or folder could not be found.",
+         [&] { std::filesystem::remove(Folder / "img1.jpg"); }},
         {"a photo gone before its size was read",
          [&] {
              Show("img2.jpg");
              Click(panel, "Current file");
+         },
+         "The image img2.jpg could not be drawn. The file or folder could not be found.",
+         [&] {
              std::filesystem::remove(Folder / "img2.jpg");
              // As a photo chosen in a large folder is, before the window has come to it.
              File("img2.jpg")->UnloadFileData(CustomFilePart::BasicProperties);
-         },
-         "The image img2.jpg could not be drawn. The file or folder could not be found."},
+         }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
         test.Choose();
-        Click(panel.OkButton());
+        QPushButton& next = panel.OkButton();
+        Settle();
+        Press(next, next.rect().center());
+        if (test.AsNextIsPressed)
+            test.AsNextIsPressed();
+        Release(next, next.rect().center());
         ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
         PrintDialog& dialog = *printer.CurrentDialog();
-        ASSERT_TRUE(WaitUntil([&] { return ShowsText(dialog, test.Says); }));
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(dialog, test.Says); })) << ShownTexts(dialog).toStdString();
         EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
         Click(dialog, "Cancel");
         // The panel takes the next print once the last has wound up, which a busy machine takes a while to do.

@@ -55,6 +55,14 @@ bool ShowsText(const QWidget& root, const QString& text) {
     return TryFind<QLabel>(root, text) || TryFind<QAbstractButton>(root, text);
 }
 
+QString ShownTexts(const QWidget& root) {
+    QStringList texts;
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << NameOf(*label);
+    return texts.join('\n');
+}
+
 QString ToolTipOf(QWidget& widget) {
     // A tip that goes fades out first, and is still shown meanwhile.
     QToolTip::hideText();

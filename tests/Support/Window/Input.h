@@ -35,6 +35,8 @@ Widget& Find(const QWidget& root, const QString& name = {}) {
 
 /// Whether a visible label or button below `root` has exactly this text.
 bool ShowsText(const QWidget& root, const QString& text);
+/// The texts of the visible labels below `root`, one a line: what a failed wait for a text saw instead.
+QString ShownTexts(const QWidget& root);
 /// The tool tip that the widget shows when the pointer rests on its middle, as markup; empty when it shows none.
 QString ToolTipOf(QWidget& widget);
 /// Where what the window shows, as its widgets repainted it bit by bit, differs from the whole of it painted afresh:
