@@ -30,7 +30,7 @@ constexpr int offsetBlock = 16;
 /// deblocking filter never reaches, so the steps of the blocks at either side of it stay: at quality 40 the two
 /// columns at a seam have a fifth more error than the same pixels inside a tile, at 20 a third more, and at 60 or
 /// more next to none. A step for each 10 below 60 evens them out, for 2 to 5 percent more bytes at 40. Only the blocks
-/// whose edge the filter would have smoothed take it: on grain, which it leaves, the steps took 15 percent more bytes
+/// whose edge the filter could have smoothed take it: on grain, which it leaves, the steps took 6 percent more bytes
 /// for a grainy photo at 30, and no less error at the seams.
 float SeamOffset(int quality) {
     return std::max(0.0F, static_cast<float>(60 - quality) / 10);
@@ -102,17 +102,15 @@ int DeblockingThreshold(int qp) {
     return qp < 16 ? 0 : fromSixteen[std::min(qp, 51) - 16];
 }
 
-/// The share of a block's edge along a seam that the deblocking filter would smooth were the seam an edge inside a
-/// tile: `at(line, depth)` is the luma sample `depth` away from the seam on `line`, and both sides of the seam are
-/// taken to be alike. Where the picture is busier than that, as on grain, the filter leaves the edges inside a tile
-/// too, and the seam needs no finer steps than they have.
+/// The share of a block's edge along a seam that the deblocking filter could smooth were the seam an edge inside a
+/// tile: `at(line, depth)` is the luma sample `depth` away from the seam on `line`. The other tile is not seen here, so
+/// its side is taken to be as smooth as can be. Where the picture is busier than the threshold, as on grain, the filter
+/// leaves the edges inside a tile too, and the seam needs no finer steps than they have.
 double SmoothedShare(const auto& at, int lines, int threshold) {
-    if (threshold == 0)
-        return 0;
     int smoothed = 0, segments = 0;
     for (int line = 0; line + 3 < lines; line += 4, ++segments) {
         const auto activity = [&](int of) { return std::abs(at(of, 2) - 2 * at(of, 1) + at(of, 0)); };
-        smoothed += 2 * (activity(line) + activity(line + 3)) < threshold;
+        smoothed += activity(line) + activity(line + 3) < threshold;
     }
     return segments == 0 ? 0 : double(smoothed) / segments;
 }

@@ -554,9 +554,9 @@ TEST(Writers, HeicTileSeamsHaveNoMoreErrorThanTheInsideOfATile) {
     }
 }
 
-// The blocks along a seam are coded finer only where the deblocking filter would have smoothed the edge inside a tile:
+// The blocks along a seam are coded finer only where the deblocking filter could have smoothed the edge inside a tile:
 // grain, which the filter leaves alone, costs no more at the seams than inside the tiles. Unmended, the picture with
-// grain along the seams took 1.034 times the bytes at quality 40 and 1.022 at 50, and 0.99 mended.
+// grain along the seams took 1.034 times the bytes at quality 40 and 1.022 at 50.
 TEST(Writers, HeicGrainAlongTheSeamsCostsNoMoreThanInsideTheTiles) {
     constexpr int side = 2048, tile = 512, strip = 16;
     // Grain over a gradient, in three strips down the picture and three across, from `at` on a tile's side apart.
