@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -28,7 +29,9 @@ constexpr int offsetBlock = 16;
 /// How much finer the blocks along a seam are coded, in steps of the quantizer. A seam is an edge of blocks that the
 /// deblocking filter never reaches, so the steps of the blocks at either side of it stay: at quality 40 the two
 /// columns at a seam have a fifth more error than the same pixels inside a tile, at 20 a third more, and at 60 or
-/// more next to none. A step for each 10 below 60 evens them out, for 2 to 5 percent more bytes at 40.
+/// more next to none. A step for each 10 below 60 evens them out, for 2 to 5 percent more bytes at 40. Only the blocks
+/// whose edge the filter could have smoothed take it: on grain, which it leaves, the steps took 6 percent more bytes
+/// for a grainy photo at 30, and no less error at the seams.
 float SeamOffset(int quality) {
     return std::max(0.0F, static_cast<float>(60 - quality) / 10);
 }
@@ -91,18 +94,59 @@ Owned<x265_param, x265_param_free> ParametersFor(const TileEncoder& encoder, int
     return param;
 }
 
-/// Offsets for the blocks along the seams, or none.
-std::vector<float> SeamOffsets(const TileEncoder& encoder, int width, int height) {
+/// The deblocking filter's threshold of activity for a quantizer parameter, for 8-bit samples: an edge of four lines is
+/// smoothed only where the second differences across it, on both sides, add up to less.
+int DeblockingThreshold(int qp) {
+    static constexpr int fromSixteen[] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 24, 26, 28,
+                                          30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 64};
+    return qp < 16 ? 0 : fromSixteen[std::min(qp, 51) - 16];
+}
+
+/// The share of a block's edge along a seam that the deblocking filter could smooth were the seam an edge inside a
+/// tile: `at(line, depth)` is the luma sample `depth` away from the seam on `line`. The other tile is not seen here, so
+/// its side is taken to be as smooth as can be. Where the picture is busier than the threshold, as on grain, the filter
+/// leaves the edges inside a tile too, and the seam needs no finer steps than they have.
+double SmoothedShare(const auto& at, int lines, int threshold) {
+    int smoothed = 0, segments = 0;
+    for (int line = 0; line + 3 < lines; line += 4, ++segments) {
+        const auto activity = [&](int of) { return std::abs(at(of, 2) - 2 * at(of, 1) + at(of, 0)); };
+        smoothed += activity(line) + activity(line + 3) < threshold;
+    }
+    return segments == 0 ? 0 : double(smoothed) / segments;
+}
+
+/// Offsets for the blocks along the seams, or none: each as fine as the filter would have smoothed its edge.
+std::vector<float> SeamOffsets(const TileEncoder& encoder, const std::uint8_t* luma, int stride, int width,
+                               int height) {
     const float offset = SeamOffset(encoder.Quality);
-    if (encoder.Seams == 0 || offset == 0)
+    if (encoder.Seams == 0 || offset == 0 || width < 3 || height < 3)
         return {};
+    // The quantizer parameter of the picture, about that of the constant rate factor.
+    const int threshold = DeblockingThreshold(static_cast<int>(std::lround((100 - encoder.Quality) / 2.0)));
     const int columns = (width + offsetBlock - 1) / offsetBlock, rows = (height + offsetBlock - 1) / offsetBlock;
+    const auto sample = [&](int x, int y) { return int(luma[std::size_t(y) * stride + x]); };
     std::vector<float> offsets(std::size_t(columns) * rows);
     for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            if ((encoder.Seams & LeftSeam && column == 0) || (encoder.Seams & TopSeam && row == 0) ||
-                (encoder.Seams & RightSeam && column == columns - 1) || (encoder.Seams & BottomSeam && row == rows - 1))
-                offsets[std::size_t(row) * columns + column] = -offset;
+        for (int column = 0; column < columns; ++column) {
+            const int x = column * offsetBlock, y = row * offsetBlock, across = std::min(offsetBlock, width - x),
+                      down = std::min(offsetBlock, height - y);
+            double share = 0;
+            if (encoder.Seams & LeftSeam && column == 0)
+                share = std::max(share, SmoothedShare([&](int line, int depth) { return sample(depth, y + line); },
+                                                      down, threshold));
+            if (encoder.Seams & RightSeam && column == columns - 1)
+                share = std::max(share,
+                                 SmoothedShare([&](int line, int depth) { return sample(width - 1 - depth, y + line); },
+                                               down, threshold));
+            if (encoder.Seams & TopSeam && row == 0)
+                share = std::max(share, SmoothedShare([&](int line, int depth) { return sample(x + line, depth); },
+                                                      across, threshold));
+            if (encoder.Seams & BottomSeam && row == rows - 1)
+                share = std::max(
+                    share, SmoothedShare([&](int line, int depth) { return sample(x + line, height - 1 - depth); },
+                                         across, threshold));
+            offsets[std::size_t(row) * columns + column] = -offset * float(share);
+        }
     return offsets;
 }
 
@@ -129,7 +173,8 @@ heif_error EncodeImage(void* coder, const heif_image* image, heif_image_input_cl
             const_cast<std::uint8_t*>(heif_image_get_plane_readonly(image, channels[plane], &stride));
         picture->stride[plane] = stride;
     }
-    std::vector<float> offsets = SeamOffsets(encoder, width, height);
+    std::vector<float> offsets =
+        SeamOffsets(encoder, static_cast<const std::uint8_t*>(picture->planes[0]), picture->stride[0], width, height);
     if (!offsets.empty())
         picture->quantOffsets = offsets.data();
     // The parameter sets come with the picture; then the picture that x265 holds back, if any.

@@ -554,6 +554,44 @@ TEST(Writers, HeicTileSeamsHaveNoMoreErrorThanTheInsideOfATile) {
     }
 }
 
+// The blocks along a seam are coded finer only where the deblocking filter could have smoothed the edge inside a tile:
+// grain, which the filter leaves alone, costs no more at the seams than inside the tiles. Unmended, the picture with
+// grain along the seams took 1.034 times the bytes at quality 40 and 1.022 at 50.
+TEST(Writers, HeicGrainAlongTheSeamsCostsNoMoreThanInsideTheTiles) {
+    constexpr int side = 2048, tile = 512, strip = 16;
+    // Grain over a gradient, in three strips down the picture and three across, from `at` on a tile's side apart.
+    const auto stripsAt = [&](int at) {
+        QImage image(side, side, QImage::Format_RGB32);
+        std::minstd_rand random;
+        const auto isInStrip = [&](int place) {
+            const int from = place - at + strip;
+            return from >= 0 && from / tile < 3 && from % tile < 2 * strip;
+        };
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < side; ++x) {
+                const int grain = isInStrip(x) || isInStrip(y) ? static_cast<int>(random() % 64) : 0;
+                row[x] = qRgb(x / 16 + grain, y / 16 + grain, (x + y) / 32 + grain);
+            }
+        }
+        return image;
+    };
+    const QImage atSeams = stripsAt(tile), inside = stripsAt(tile + tile / 2);
+    for (const float quality : {0.4F, 0.5F}) {
+        SCOPED_TRACE(quality);
+        const auto bytesOf = [&](const QImage& picture) {
+            const WholeImagePixelSource pixels(picture);
+            const EncoderFrame frame{&pixels};
+            ByteArrayEncoderOutput output;
+            MakeEncoder(CustomExportImageFormat::Heic)
+                ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = quality}, output, {});
+            EXPECT_TRUE(output.Bytes().contains("grid"));
+            return double(output.Bytes().size());
+        };
+        EXPECT_LT(bytesOf(atSeams) / bytesOf(inside), 1.01);
+    }
+}
+
 // Below high quality a grid of tiles costs few more bytes than heif-enc's one picture for as near a copy of a detailed
 // picture, and at the lowest qualities, where a tile's own costs outweigh its picture, a picture is coded whole.
 // Unmended, 1.11 and 1.08 times its size for the leaves at quality 40 and 60, and at 20 1.05 times for the leaves and
