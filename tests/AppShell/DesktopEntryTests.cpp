@@ -1,9 +1,12 @@
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/AppFolders.h"
+#include "Support/Wait.h"
 
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 
@@ -16,8 +19,19 @@ TEST(DesktopEntry, OffersTheProgramForEveryExtensionThatItOpens) {
     const fs::path packaging = fs::path(__FILE__).parent_path() / "../../packaging";
     const fs::path database = AppFolders::UserData() / "mime";
     fs::create_directories(database / "packages");
+    const auto removed = qScopeGuard([&] { fs::remove_all(database); });
     fs::copy(packaging / "vistaloom-mime.xml", database / "packages");
     ASSERT_EQ(QProcess::execute("update-mime-database", {QString::fromStdString(database)}), 0);
+    // Qt looks for new folders of types a few seconds after it last looked, which an earlier test may have made it do.
+    QFile package(packaging / "vistaloom-mime.xml");
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    QStringList packaged;
+    for (const auto& match : QRegularExpression("<mime-type type=\"([^\"]+)\"").globalMatch(package.readAll()))
+        packaged << match.captured(1);
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::ranges::all_of(packaged,
+                                   [](const QString& name) { return QMimeDatabase().mimeTypeForName(name).isValid(); });
+    })) << packaged.join(' ').toStdString();
 
     QFile entry(packaging / "vistaloom.desktop");
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));

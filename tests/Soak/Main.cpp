@@ -3,6 +3,7 @@
 #include "Platform/Pool.h"
 #include "Soak/Soak.h"
 #include "Soak/StoreWriter.h"
+#include "Support/Main/ProcessAsFound.h"
 #include "Support/PrivateDesktop.h"
 
 #include <gmock/gmock.h>
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     const Testing::PrivateDesktop desktop;
     const GuardedApplication application;
     Testing::FailOnUnhandledExceptions();
+    testing::UnitTest::GetInstance()->listeners().Append(
+        new Testing::ProcessAsFound(Testing::FailTestOnUnhandledException));
 
     const int result = RUN_ALL_TESTS();
     WaitForPool(std::chrono::seconds(30));

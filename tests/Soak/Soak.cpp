@@ -22,9 +22,12 @@ int SoakLength() {
 
 Dice::Dice() : engine(SoakOption(0)) {}
 
+void FailTestOnUnhandledException(std::exception_ptr exception) {
+    EXPECT_NO_THROW(std::rethrow_exception(exception));
+}
+
 void FailOnUnhandledExceptions() {
-    SetUnhandledExceptionHandler(
-        [](std::exception_ptr exception) { EXPECT_NO_THROW(std::rethrow_exception(exception)); });
+    SetUnhandledExceptionHandler(FailTestOnUnhandledException);
 }
 
 void RunEventLoop(std::chrono::milliseconds time) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <iterator>
 #include <random>
 
@@ -34,6 +35,8 @@ private:
     std::mt19937 engine;
 };
 
+/// Fails the test that runs.
+void FailTestOnUnhandledException(std::exception_ptr exception);
 /// Also takes the handler back from the error log, which a change of settings may have given it to.
 void FailOnUnhandledExceptions();
 void RunEventLoop(std::chrono::milliseconds time);

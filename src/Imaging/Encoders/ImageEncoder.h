@@ -26,10 +26,10 @@ public:
     virtual void Write(const void* data, std::size_t size) = 0;
 };
 
-/// An output made in memory. Once it is past a few hundred kilobytes, its bytes take room of a size that glibc always
-/// maps apart from the heaps, of which only what is written is ever touched: grown within the heap of the thread that
-/// makes it, an output would leave that heap's top behind when it goes, which glibc keeps once a large block has raised
-/// its thresholds, where a mapping goes back to the system whole.
+/// An output made in memory. Once it is past a few hundred kilobytes, its bytes take room of a size that glibc maps
+/// apart from the heaps, of which only what is written is ever touched, unless a heap has that much free already: grown
+/// within the heap of the thread that makes it, an output would leave that heap's top behind when it goes, which glibc
+/// keeps once a large block has raised its thresholds, where a mapping goes back to the system whole.
 class ByteArrayEncoderOutput final : public EncoderOutput {
 public:
     void Write(const void* data, std::size_t size) override {

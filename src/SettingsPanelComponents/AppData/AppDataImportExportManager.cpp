@@ -5,6 +5,7 @@
 #include "CoreDialogs/DelayedCancelDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
 #include "Foundation/FilePickerHelper.h"
+#include "Platform/AppWide.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
@@ -24,9 +25,16 @@ namespace {
 constexpr std::uint64_t MaxImportSize = 256 << 20;
 constexpr auto MaxImportSizeText = "256 MiB";
 
-// The parts that were left out the last time, in any window. Not stored.
-QStringList leftOutOfExport;
-QStringList leftOutOfClearing;
+/// The parts that were left out the last time, in any window. Not stored.
+struct LeftOutParts {
+    QStringList OfExport;
+    QStringList OfClearing;
+};
+
+LeftOutParts& LeftOut() {
+    static AppWide<LeftOutParts> parts([] { return new LeftOutParts; });
+    return parts.Get();
+}
 
 FilePickerOptions SettingsPicker(const QString& commitButtonText) {
     return {.SettingsIdentifier = "ImportExportFilePicker",
@@ -196,12 +204,12 @@ Task<> AppDataImportExportManager::ExportAppData() {
     AppDataImportExportOptionsDialog dialog(&workspace, {.Title = "Export app data options",
                                                          .OkButtonText = "Save to",
                                                          .Parts = PartNamesExcept(),
-                                                         .Unchosen = leftOutOfExport,
+                                                         .Unchosen = LeftOut().OfExport,
                                                          .BaseFileName = "vistaloom-app-data"});
     co_await dialog.Show();
     if (dialog.ChosenParts().isEmpty())
         co_return;
-    leftOutOfExport = PartNamesExcept(dialog.ChosenParts());
+    LeftOut().OfExport = PartNamesExcept(dialog.ChosenParts());
 
     const auto folder = co_await PickSingleFolder(&workspace.Window(), AppDataPicker("Save here"));
     if (!folder)
@@ -273,11 +281,11 @@ Task<> AppDataImportExportManager::ClearAppData() {
     AppDataImportExportOptionsDialog dialog(&workspace, {.Title = "Clear app data options",
                                                          .OkButtonText = "Clear",
                                                          .Parts = PartNamesExcept(),
-                                                         .Unchosen = leftOutOfClearing,
+                                                         .Unchosen = LeftOut().OfClearing,
                                                          .ShowFileReferencesWarning = false});
     co_await dialog.Show();
     if (!dialog.ChosenParts().isEmpty())
-        leftOutOfClearing = PartNamesExcept(dialog.ChosenParts());
+        LeftOut().OfClearing = PartNamesExcept(dialog.ChosenParts());
     if (!co_await ConfirmLoss("Confirm clear data", "clear", dialog.ChosenParts()))
         co_return;
 

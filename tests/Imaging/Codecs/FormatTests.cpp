@@ -665,6 +665,8 @@ TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
 
     ImageFramePtr frame;
     const auto started = ThreadsStartedDuring(WarmWorkers(), [&] { frame = Decode(heic); });
+    // A decode that failed ends this test, not the process with every test after it.
+    ASSERT_TRUE(frame) << "The picture was not decoded.";
     ExpectTheOneThatLibheifDecodes(*frame, heic);
     if (HasFatalFailure())
         return;

@@ -268,6 +268,32 @@ TEST(Writers, JpegInStripsHasThePixelsOfOneStream) {
     }
 }
 
+/// Holds, while it lives, the room for blocks of `size` that the heap of this thread has free, as earlier work in the
+/// process leaves it: glibc serves a block from there before it maps one, whatever its size.
+class HeapRoomTaken {
+public:
+    explicit HeapRoomTaken(std::size_t size) {
+        for (int taken = 0; taken < 256; ++taken) {
+            const std::size_t mapped = mallinfo2().hblkhd;
+            void* block = std::malloc(size);
+            if (!block || mallinfo2().hblkhd > mapped) {
+                std::free(block);
+                return;
+            }
+            blocks.push_back(block);
+        }
+    }
+    ~HeapRoomTaken() {
+        for (void* block : blocks)
+            std::free(block);
+    }
+    HeapRoomTaken(const HeapRoomTaken&) = delete;
+    HeapRoomTaken& operator=(const HeapRoomTaken&) = delete;
+
+private:
+    std::vector<void*> blocks;
+};
+
 /// An output made in memory grows apart from the heaps, even once a large block freed has raised the size from which
 /// glibc maps blocks apart: grown in a thread's heap, it would leave that heap's top behind when it goes.
 TEST(Writers, AnOutputInMemoryGrowsApartFromTheHeaps) {
@@ -277,6 +303,8 @@ TEST(Writers, AnOutputInMemoryGrowsApartFromTheHeaps) {
     // A mapped block of 8 MB, once freed, raises glibc's threshold to its size.
     void* volatile large = std::malloc(std::size_t{8} << 20);
     std::free(large);
+    // What an earlier test freed is no part of the heap's growth: the output's room of some 32 MB is not found there.
+    const HeapRoomTaken earlier((std::size_t{32} << 20) + (std::size_t{1} << 16));
     const struct mallinfo2 before = mallinfo2();
     ByteArrayEncoderOutput output;
     const std::vector<char> piece(std::size_t{64} << 10, 'x');

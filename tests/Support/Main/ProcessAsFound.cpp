@@ -1,0 +1,65 @@
+#include "Support/Main/ProcessAsFound.h"
+
+#include "Platform/AppFolders.h"
+#include "Platform/AppWide.h"
+#include "Platform/Pool.h"
+#include "Support/Wait.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace Vistaloom::Testing {
+namespace {
+
+/// Those that tests change, to reach a folder, a bus, a spooler or a time zone of their own.
+constexpr const char* variables[] = {
+    "HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",           "XDG_CONFIG_HOME",         "XDG_RUNTIME_DIR",
+    "TZ",   "CUPS_SERVER",   "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS", "ALSA_CONFIG_PATH"};
+/// Those whose handling tests change: a write past a size limit, the notice of a lease, and the requests to end.
+constexpr int signals[] = {SIGXFSZ, SIGIO, SIGTERM, SIGINT, SIGHUP};
+
+} // namespace
+
+ProcessAsFound::ProcessAsFound(UnhandledExceptionHandler onUnhandledException)
+    : onUnhandledException(std::move(onUnhandledException)) {
+    for (const char* variable : variables)
+        if (const char* value = std::getenv(variable))
+            environment[variable] = value;
+        else
+            environment[variable] = std::nullopt;
+    for (const int number : signals)
+        sigaction(number, nullptr, &dispositions[number]);
+}
+
+void ProcessAsFound::OnTestStart(const testing::TestInfo&) {
+    // A write that the last test began ends before its folder goes.
+    WaitForPool(std::chrono::seconds(30));
+    std::error_code ignored;
+    std::filesystem::remove_all(AppFolders::LocalData(), ignored);
+    std::filesystem::remove_all(AppFolders::UserCache() / "vistaloom", ignored);
+}
+
+void ProcessAsFound::OnTestEnd(const testing::TestInfo&) {
+    // What the test's windows left to do as they went, their deletions among it, is done with the objects that they
+    // knew.
+    for (int turn = 0; turn < 3; ++turn) {
+        WaitForPool(std::chrono::seconds(30));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RunQueuedWork();
+    }
+    AppWideObjects::ForgetAll();
+    QGuiApplication::clipboard()->clear();
+    QLocale::setDefault(locale);
+    SetUnhandledExceptionHandler(onUnhandledException);
+    SetDiagnosticHandler({});
+    for (const auto& [variable, value] : environment)
+        value ? setenv(variable, value->c_str(), 1) : unsetenv(variable);
+    tzset();
+    for (const auto& [number, disposition] : dispositions)
+        sigaction(number, &disposition, nullptr);
+}
+
+} // namespace Vistaloom::Testing
