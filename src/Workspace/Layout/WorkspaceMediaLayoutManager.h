@@ -106,8 +106,9 @@ Q_SIGNALS:
     void DpiChanged();
     void CancelOngoingManipulationsRequested();
     void ForceImageScrollBarTypeChanged();
-    /// Before the view drops a turn that the file has taken in: each pixel of the image as it was stored moves to
-    /// where `flipRotation` puts it within an image of `originalImageSize`.
+    /// Before the view drops a turn that the file has taken in, or once a read of the new file has dropped it: each
+    /// pixel of the image as it was stored moves to where `flipRotation` puts it within an image of
+    /// `originalImageSize`.
     void RotationTakenIntoFile(CustomFlipRotation flipRotation, Size originalImageSize);
 
 private:
