@@ -28,6 +28,7 @@
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/CopyFile.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/FileJob.h"
 
 #include <QClipboard>
@@ -156,6 +157,8 @@ struct PreparedOutput {
     /// Not when its turn refuses it before anything is written.
     bool MayBeWritten = false;
     std::optional<Task<MadeOutputFile>> Made;
+    /// The view's turn that it takes in, for the file that is shown as it is made.
+    std::optional<WorkspaceMediaLayoutManager::ViewRotation> ShownRotation;
 };
 
 struct ModifyState {
@@ -183,6 +186,9 @@ struct ModifyState {
     std::size_t ReachedInputs = 0;
     std::shared_ptr<char> OwnerKey = std::make_shared<char>();
     bool ReloadCurrentFile = false;
+    /// The view's turn that the current file was written with, which a read of the new file may drop from the view
+    /// before the run ends.
+    std::optional<WorkspaceMediaLayoutManager::ViewRotation> CurrentFileRotation;
     int CurrentInputFileIndex = 0;
     /// Each output once it is ready for its turn: none for an input without a file.
     std::vector<TaskCompletionSource<std::shared_ptr<PreparedOutput>>> Prepared;
@@ -272,7 +278,7 @@ void ModifyState::Finish() {
     };
     if (ReloadCurrentFile && current) {
         if (Profile->IncludeCurrentRotation)
-            Workspace->Layout().TakeRotationIntoFile();
+            Workspace->Layout().TakeRotationIntoFile(CurrentFileRotation);
         if (Profile->IncludeCurrentEffects) {
             EffectManager& effects = Workspace->Effects().EffectManager();
             std::shared_ptr<CombinedExtraEffectData> data;
@@ -415,6 +421,8 @@ Task<std::shared_ptr<PreparedOutput>> PrepareOutput(std::shared_ptr<ModifyState>
     if (!input || !input->File())
         co_return nullptr;
     auto prepared = std::make_shared<PreparedOutput>();
+    if (state->Profile->IncludeCurrentRotation && input == state->Workspace->Media().CurrentlyVisibleFile())
+        prepared->ShownRotation = state->Workspace->Layout().CurrentRotation();
     prepared->Built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
         state->Workspace, state->Profile.get(), input, output.FrameIndexOverride, output.SizeIndex, false, false,
         state->Cache, true, state->Stops[index].Token());
@@ -763,8 +771,10 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         CustomFileSavedProperties& saved = input->SavedProperties();
         saved.FlipRotation.reset();
         saved.ZoomOption.reset();
-        if (input == state->Workspace->Session().CurrentFile())
+        if (input == state->Workspace->Session().CurrentFile()) {
             state->ReloadCurrentFile = true;
+            state->CurrentFileRotation = prepared->ShownRotation;
+        }
     }
     if (isOverwrite && name.compare(input->File()->Name(), Qt::CaseInsensitive) != 0) {
         const QString oldName = input->File()->Name();

@@ -59,6 +59,15 @@ protected:
         return *panel;
     }
 
+    /// Where each widget of the panel that shows is, and its size.
+    static std::map<const QWidget*, QRect> Geometries(const QWidget& panel) {
+        std::map<const QWidget*, QRect> geometries;
+        for (const QWidget* widget : panel.findChildren<QWidget*>())
+            if (widget->isVisible())
+                geometries[widget] = QRect(widget->mapTo(&panel, QPoint()), widget->size());
+        return geometries;
+    }
+
     /// Opens each panel in turn in a window of the test's size, and closes it after `look`.
     void ForEachPanel(const std::function<void(PanelBase&)>& look) {
         const QSize size = app.Window.size();
@@ -81,6 +90,16 @@ protected:
                 EXPECT_TRUE(WaitUntil([&] { return base64->PreviewLabel().text() != "Loading..."; }));
                 Settle();
             }
+            // Some rows are laid out again a moment after the panel opens, as the export panel's switch takes its
+            // buttons' widths: the panel is looked at once two looks at its rows agree.
+            auto before = Geometries(*open);
+            EXPECT_TRUE(WaitUntil([&] {
+                Settle();
+                auto now = Geometries(*open);
+                const bool isStill = now == before;
+                before = std::move(now);
+                return isStill;
+            }));
             look(*open);
             app.Workspace().TogglePanel(type, {.ShowOrHide = false});
             Settle();
@@ -289,16 +308,7 @@ TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesA
                                                 list->viewport()->width()};
             return across;
         };
-        // Some rows are laid out again a moment after the panel opens, as the export panel's switch takes its buttons'
-        // widths: the places are taken once two looks agree.
-        auto before = places();
-        EXPECT_TRUE(WaitUntil([&] {
-            Settle();
-            auto now = places();
-            const bool isStill = now == before;
-            before = std::move(now);
-            return isStill;
-        }));
+        const auto before = places();
         const bool hadBar = body.verticalScrollBar()->isVisible();
         app.Window.resize(size.width(), 250);
         Settle();

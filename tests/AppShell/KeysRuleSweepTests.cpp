@@ -19,6 +19,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
+#include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/DragControl.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
@@ -1394,6 +1395,13 @@ std::function<QWidget&(SweepWindow&)> SubCardOf(QString row, std::function<QWidg
                 return sub != nullptr;
             }))
             throw std::runtime_error("No sub-menu opened.");
+        // A list that is still being read stands in a ring for its rows.
+        const auto isLoading = [&] {
+            return std::ranges::any_of(sub->findChildren<ProgressRing*>(),
+                                       [](const ProgressRing* ring) { return ring->isVisible(); });
+        };
+        if (!WaitUntil([&] { return !isLoading(); }))
+            throw std::runtime_error("The sub-menu did not load.");
         Settle();
         return *sub;
     };

@@ -726,15 +726,20 @@ TEST_F(VideoPlayback, MovesInQuickSuccessionLandWhereTheySay) {
         return std::lround(std::stod(reached.get()) * 10);
     };
 
-    // Three seconds in, forward and twice back, as quickly as keys are pressed.
+    const auto barFrame = [&] { return std::lround(Video().Player().Status().Position.TotalSeconds() * 10); };
+
+    // Three seconds in, or wherever a busy machine lets the pause land, forward and twice back, as quickly as keys are
+    // pressed: forward stops at the end.
     Workspace.Playback().TogglePlayMedia();
     ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= 30; }));
     Workspace.Playback().TogglePlayMedia();
     long frame = reachedFrame();
     ASSERT_TRUE(ShowsFrame(static_cast<int>(frame)));
+    ASSERT_TRUE(WaitUntil([&] { return barFrame() == frame; }));
+    const long end = std::lround(Video().Player().Status().Duration.TotalSeconds() * 10);
     for (const auto position : {SkipForward, SkipBackward, SkipBackward})
         Seek(position);
-    ASSERT_TRUE(ShowsFrame(0));
+    ASSERT_TRUE(ShowsFrame(static_cast<int>(std::max(0L, std::min(frame + 100, end) - 200)))) << "from " << frame;
     Video().Player().Seek(std::chrono::milliseconds(13300));
     frame = 133;
 
@@ -767,10 +772,8 @@ TEST_F(VideoPlayback, MovesInQuickSuccessionLandWhereTheySay) {
         // Where the core has come to, then what the window shows of it and what the bar says.
         ASSERT_EQ(reachedFrame(), frame) << "after" << moves;
         ASSERT_TRUE(ShowsFrame(static_cast<int>(frame))) << "after" << moves;
-        ASSERT_TRUE(WaitUntil([&] {
-            return std::lround(Video().Player().Status().Position.TotalSeconds() * 10) == frame;
-        })) << "the bar says "
-            << Video().Player().Status().Position.TotalSeconds() << " s after" << moves;
+        ASSERT_TRUE(WaitUntil([&] { return barFrame() == frame; }))
+            << "the bar says " << Video().Player().Status().Position.TotalSeconds() << " s after" << moves;
     }
 }
 

@@ -139,9 +139,13 @@ ImageInspectorPanel::ImageInspectorPanel(const WindowContext& context)
     // pixel that was picked, which is where the turned view showed it.
     connect(&workspace.Layout(), &WorkspaceMediaLayoutManager::RotationTakenIntoFile, this,
             [this](CustomFlipRotation flipRotation, Size originalImageSize) {
-                if (pickedPoint)
-                    pickedPoint->InOriginalImage = MediaLayoutHelper::GetPointInRotatedImageCoords(
-                        pickedPoint->InOriginalImage, flipRotation, originalImageSize);
+                if (!pickedPoint)
+                    return;
+                pickedPoint->InOriginalImage = MediaLayoutHelper::GetPointInRotatedImageCoords(
+                    pickedPoint->InOriginalImage, flipRotation, originalImageSize);
+                // A view that a read of the new file has left without the turn already does not change again.
+                if (workspace.Layout().State().FlipRotation().IsIdentity())
+                    UpdateCoordinateInfo();
             });
     connect(&workspace.Media(), &WorkspaceCurrentMediaManager::IsLoadingCurrentImageChanged, this, [this] {
         if (IsOpen())

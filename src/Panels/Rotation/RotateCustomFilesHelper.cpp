@@ -23,15 +23,32 @@ namespace {
 struct RotateRun {
     CustomFileList Rewritten;
     bool ReloadCurrentFile = false;
+    /// The view's turn that the shown file was written with, which a read of the new file may drop from the view
+    /// before the run ends.
+    CustomFilePtr ShownFile;
+    WorkspaceMediaLayoutManager::ViewRotation ShownRotation;
     /// Marks the reads that follow the run.
     std::shared_ptr<int> Owner = std::make_shared<int>();
 };
 
-void MarkRewritten(const CombinedWorkspace& workspace, RotateRun& run, const CustomFilePtr& file) {
+void MarkRewritten(const CombinedWorkspace& workspace, RotateRun& run, const CustomFilePtr& file,
+                   const std::optional<WorkspaceMediaLayoutManager::ViewRotation>& shownRotation) {
     file->SavedProperties().FlipRotation.reset();
     run.Rewritten.push_back(file);
     if (file == workspace.Session().CurrentFile())
         run.ReloadCurrentFile = true;
+    if (shownRotation) {
+        run.ShownFile = file;
+        run.ShownRotation = *shownRotation;
+    }
+}
+
+/// The view's turn, for a file that is shown as it is written with it.
+std::optional<WorkspaceMediaLayoutManager::ViewRotation> ShownRotationOf(CombinedWorkspace& workspace,
+                                                                         const CustomFilePtr& file) {
+    if (file != workspace.Media().CurrentlyVisibleFile())
+        return std::nullopt;
+    return workspace.Layout().CurrentRotation();
 }
 
 /// Once the loop has ended, however it ended: the shown file loses its turn on top of what is now stored, every
@@ -41,7 +58,8 @@ void FinishRun(CombinedWorkspace& workspace, const RotateRun& run) {
     const bool refreshCurrent = run.ReloadCurrentFile && current;
     if (refreshCurrent) {
         if (current == workspace.Media().CurrentlyVisibleFile())
-            workspace.Layout().TakeRotationIntoFile();
+            workspace.Layout().TakeRotationIntoFile(current == run.ShownFile ? std::optional(run.ShownRotation)
+                                                                             : std::nullopt);
         current->SavedProperties().FlipRotation.reset();
     }
     std::vector<StorageFilePtr> outputs;
@@ -82,6 +100,7 @@ Task<FileJobStep> RotateStep(CombinedWorkspace& workspace, FileJob& job, std::sh
 
     CustomExportResult result = CustomExportResult::VideoNotSupportedError;
     QString reason;
+    const auto shownRotation = ShownRotationOf(workspace, file);
     if (!FileTypeHelper::IsVideo(path)) {
         try {
             result = co_await ExportImageHelper::ExportImage(
@@ -95,7 +114,7 @@ Task<FileJobStep> RotateStep(CombinedWorkspace& workspace, FileJob& job, std::sh
         }
     }
     if (result == CustomExportResult::Success) {
-        MarkRewritten(workspace, state->Run, file);
+        MarkRewritten(workspace, state->Run, file, shownRotation);
         co_return FileJobStep::Continue;
     }
 
@@ -160,6 +179,7 @@ Task<bool> RotateFileInPlace(CombinedWorkspace& workspace, CustomFilePtr file) {
                             }});
     const std::filesystem::path path = file->File()->Path();
     const CustomFlipRotation flipRotation = GetCurrentFlipRotationForFile(workspace, file.get());
+    const auto shownRotation = ShownRotationOf(workspace, file);
     bool isDone = false;
     try {
         isDone = co_await job.RunOnPool([path, flipRotation](const CancellationToken& cancellation) {
@@ -169,7 +189,7 @@ Task<bool> RotateFileInPlace(CombinedWorkspace& workspace, CustomFilePtr file) {
         isDone = false;
     }
     if (isDone)
-        MarkRewritten(workspace, run, file);
+        MarkRewritten(workspace, run, file, shownRotation);
     job.Finish();
     co_return isDone;
 }

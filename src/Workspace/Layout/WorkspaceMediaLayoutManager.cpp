@@ -60,12 +60,12 @@ void WorkspaceMediaLayoutManager::ReleaseVisibleArea(bool resetZoom) {
     edit->ClearVisibleArea(resetZoom);
 }
 
-void WorkspaceMediaLayoutManager::TakeRotationIntoFile() {
-    const CustomFlipRotation taken = state.FlipRotation();
-    if (taken.IsIdentity())
-        return;
-    Q_EMIT RotationTakenIntoFile(taken, state.OriginalImageSize());
-    Edit()->SetRotation({}, false);
+void WorkspaceMediaLayoutManager::TakeRotationIntoFile(const std::optional<ViewRotation>& written) {
+    const ViewRotation taken = written.value_or(CurrentRotation());
+    if (!taken.FlipRotation.IsIdentity())
+        Q_EMIT RotationTakenIntoFile(taken.FlipRotation, taken.OriginalImageSize);
+    if (!state.FlipRotation().IsIdentity())
+        Edit()->SetRotation({}, false);
 }
 
 void WorkspaceMediaLayoutManager::ResetVisibleArea() {

@@ -53,9 +53,17 @@ public:
     Editor Edit() { return Editor(*this); }
 
     void ReleaseVisibleArea(bool resetZoom);
+    /// A flip and turn of the view, and the size of the picture, as it was stored, that it turns.
+    struct ViewRotation {
+        CustomFlipRotation FlipRotation;
+        Size OriginalImageSize;
+    };
+    ViewRotation CurrentRotation() const { return {state.FlipRotation(), state.OriginalImageSize()}; }
     /// The shown file now holds the flip and turn of the view, in its orientation tag or in its pixels: the view
     /// drops them, and its clip, which is in pixels of the turned picture, marks the same pixels of the new file.
-    void TakeRotationIntoFile();
+    /// `written` is the turn as it was when the file was written, which a read of the new file may have dropped from
+    /// the view since; without it, the view's own.
+    void TakeRotationIntoFile(const std::optional<ViewRotation>& written = std::nullopt);
     /// Goes back to the initial viewport of the settings, if there is one.
     void ResetVisibleArea();
     /// Asks for a size on the screen, and zooms to it.
@@ -98,8 +106,9 @@ Q_SIGNALS:
     void DpiChanged();
     void CancelOngoingManipulationsRequested();
     void ForceImageScrollBarTypeChanged();
-    /// Before the view drops a turn that the file has taken in: each pixel of the image as it was stored moves to
-    /// where `flipRotation` puts it within an image of `originalImageSize`.
+    /// Before the view drops a turn that the file has taken in, or once a read of the new file has dropped it: each
+    /// pixel of the image as it was stored moves to where `flipRotation` puts it within an image of
+    /// `originalImageSize`.
     void RotationTakenIntoFile(CustomFlipRotation flipRotation, Size originalImageSize);
 
 private:

@@ -1,6 +1,7 @@
 #include "ColorPickers/CoordinatePickerControl.h"
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "CoreDialogs/FileJobProgressDialog.h"
 #include "PanelCommonComponents/HistogramStrip.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/ImageInspector/ImageInspectorTexts.h"
@@ -172,6 +173,37 @@ TEST_F(ImageInspectorTest, ThePickedPointFollowsATurnSavedIntoTheFile) {
         EXPECT_EQ(panel.CoordinateText(), c.Clipped);
         layout.ReleaseVisibleArea(true);
     }
+}
+
+// The shown file may be read again as soon as it has been written, before the save has ended: here it is reloaded while
+// the save asks what to do about a video. Its view has lost the turn by then, and the point still follows it.
+TEST_F(ImageInspectorTest, ThePickedPointFollowsATurnWhoseFileIsReadAgainBeforeTheSaveEnds) {
+    app.Folder.Write("tagged.jpg", Testing::MakeJpeg({.Size = {400, 300}, .Orientation = 1}));
+    app.Folder.Write("clip.mp4", "not looked at");
+    app.OpenFolder();
+    app.Show("tagged.jpg");
+    ChooseSpace("Image after rotation and flip");
+    Q_EMIT Testing::Find<CoordinatePickerControl>(panel).CoordinatePicked({.ImageCoordinate = Point(100.5, 50.2)});
+    app.Workspace.Layout().Edit()->SetRotation(CustomFlipRotation{}.GetRotated(90), true);
+    Testing::Settle();
+    ASSERT_EQ(panel.CoordinateText(), "(249.8, 100.5)");
+
+    const CustomMediaSourcePtr before = app.Workspace.Media().CurrentlyVisibleMediaSource();
+    Task<bool> job = RotateCustomFilesHelper::RotateFiles(app.Workspace, {app.File("tagged.jpg"), app.File("clip.mp4")},
+                                                          CustomRotationMethod::Metadata, true);
+    const auto dialog = [&] { return qobject_cast<FileJobProgressDialog*>(app.Workspace.CurrentlyOpenDialog()); };
+    ASSERT_TRUE(Testing::WaitUntil([&] { return dialog() && dialog()->PendingPrompt(); }));
+    app.Workspace.Media().ReloadCurrentlyVisibleFile();
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+        const CustomMediaSourcePtr& now = app.Workspace.Media().CurrentlyVisibleMediaSource();
+        return now && now != before && now->Dimensions() == Size(300, 400);
+    }));
+    Testing::Settle();
+    Testing::Click(*dialog(), "Continue");
+    EXPECT_TRUE(Testing::Await(std::move(job)));
+    Testing::Settle();
+    EXPECT_TRUE(app.Workspace.Layout().State().FlipRotation().IsIdentity());
+    EXPECT_EQ(panel.CoordinateText(), "(249.8, 100.5)");
 }
 
 TEST_F(ImageInspectorTest, ShowsTheHistogramOfEachFile) {

@@ -362,7 +362,12 @@ TEST_F(MediaInfoPanelTest, ASaveThatWaitsIsShownAgainAfterAStepAwayAndBack) {
     WaitForTitle("Bee");
     app.Show("c.tif");
     const auto& info = panel.ViewModel().FileInfo();
-    ASSERT_TRUE(Testing::WaitUntil([&] { return !info.Info().DimensionsString.isEmpty(); }));
+    // The panel follows the window a moment later, and an edit begun before then would be of the file that it still
+    // shows. A worker that is still reading for the window when the workers stop leaves the save to a new one.
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+        return panel.DisplayedFiles() == CustomFileList{app.File("c.tif")} && info.Info().FileName == "c.tif" &&
+               !info.Info().DimensionsString.isEmpty() && !app.Session.FileMediaLoader().IsLoadingFileData();
+    }));
     const QString dimensions = info.Info().DimensionsString;
 
     const std::vector<pid_t> stopped = Testing::WorkerProcesses();
