@@ -9,8 +9,8 @@ stand_first_for_shaped_scripts).
 The source may be a static face, or a variable font pinned at the face's weight and slant.
 
 Usage: MakeInterfaceFont.py SOURCE INDEX OUTPUT FAMILY WEIGHT ITALIC [--as-bold] [--tabular-figures]
-With --as-bold the face is the one Bold face of FAMILY: a label of medium or semibold weight asks for bold from such a
-family, so that the fonts that stand in for scripts that Inter lacks are drawn bold beside it, not regular.
+With --as-bold the face is the one Bold face of FAMILY: a label of semibold weight asks for bold from such a family, so
+that the fonts that stand in for scripts that Inter lacks are drawn bold beside it, or emboldened, not regular.
 With --tabular-figures its digits are the tabular ones, for readouts (a time, a zoom, a position) that keep their width
 as their digits change.
        MakeInterfaceFont.py --find FAMILY

@@ -104,16 +104,31 @@ void RegisterInterfaceFont() {
     (void)isRegistered;
 }
 
-/// A medium or semibold text asks for bold from a family that holds only Inter's face of its weight: the fonts that
-/// stand in for the scripts that Inter lacks are then drawn bold beside it, where asked for a medium or a semibold,
-/// which most of them do not have, they would be drawn regular.
+/// The weight that a text of `weight` asks for, which the fonts that stand in for the scripts that Inter lacks are
+/// asked for too. Of a family's faces, the text system takes the one whose weight is nearest; a desktop's documents
+/// follow CSS's rule, which looks first to one side of the weight and which this keeps to:
+/// - Up to a medium, the lighter side: a medium text takes the regular face of a family that has only a regular and a
+///   bold, as the fonts for Tamil, Bengali, Hebrew and Arabic mostly do, and is drawn in no bolder face than the step
+///   from Inter's regular to its medium. Asking for a little less than a medium gives the lighter of two faces as near
+///   (a regular and a semibold) to the text, where the text system would take either; Inter's own face of the weight
+///   is still the nearest.
+/// - Above a medium, the heavier side, and a family with no face as heavy is drawn emboldened: a semibold text asks for
+///   bold, which is what the text system emboldens, from a family that holds only Inter's semibold face, as its bold.
+QFont::Weight AskedWeight(QFont::Weight weight) {
+    constexpr int lighterOfTwoAsNear = 10;
+    switch (weight) {
+    case QFont::Medium: return static_cast<QFont::Weight>(QFont::Medium - lighterOfTwoAsNear);
+    case QFont::DemiBold: return QFont::Bold;
+    default: return weight;
+    }
+}
+
 QFont MakeFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
     RegisterInterfaceFont();
-    QFont font(weight == QFont::Medium     ? QStringLiteral("Vistaloom Inter Medium")
-               : weight == QFont::DemiBold ? QStringLiteral("Vistaloom Inter Semi Bold")
-                                           : QStringLiteral("Vistaloom Inter"));
+    QFont font(weight == QFont::DemiBold ? QStringLiteral("Vistaloom Inter Semi Bold")
+                                         : QStringLiteral("Vistaloom Inter"));
     font.setPixelSize(Scaled(pixelSize));
-    font.setWeight(weight == QFont::Medium || weight == QFont::DemiBold ? QFont::Bold : weight);
+    font.setWeight(AskedWeight(weight));
     font.setHintingPreference(QFont::PreferVerticalHinting);
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;

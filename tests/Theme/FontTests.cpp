@@ -1,14 +1,19 @@
 #include "Theme/Theme.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <string>
 
 using namespace Vistaloom;
 
@@ -129,9 +134,9 @@ TEST(InterfaceFont, AReadoutDrawsEveryFigureAtOneWidth) {
 }
 
 // A script that the interface font lacks is drawn by a font that stands in for it, at the label's weight: bolder in a
-// medium or semibold label than in a regular one, whether that font has a bold face or only its regular one. Inter
-// itself keeps its own face of that weight.
-TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeTheLabelsWeight) {
+// semibold label than in a regular one, whether that font has a bold face or only its regular one, which is drawn
+// emboldened. Inter itself keeps its own face of that weight.
+TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeASemiboldLabelsWeight) {
     const QString texts[] = {
         QString::fromUtf8("الغروب"),   // Arabic
         QString::fromUtf8("שלום"),     // Hebrew
@@ -140,7 +145,7 @@ TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeTheLabelsWeight) {
         QString::fromUtf8("한국어"),   // Hangul
         QString::fromUtf8("風景写真"), // Han
     };
-    for (const TextRole role : {TextRole::Heading, TextRole::Section, TextRole::Title}) {
+    for (const TextRole role : {TextRole::Section, TextRole::Title}) {
         const QFont emphasised = Theme::Font(role);
         QFont regular = Theme::Font(TextRole::Body);
         regular.setPixelSize(emphasised.pixelSize());
@@ -148,10 +153,97 @@ TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeTheLabelsWeight) {
             EXPECT_GT(Ink(text, emphasised), 1.2 * Ink(text, regular))
                 << text.toStdString() << " in role " << static_cast<int>(role);
 
-        QFont inter(QStringLiteral("Vistaloom Inter"), -1, role == TextRole::Heading ? QFont::Medium : QFont::DemiBold);
+        QFont inter(QStringLiteral("Vistaloom Inter"), -1, QFont::DemiBold);
         inter.setPixelSize(emphasised.pixelSize());
         EXPECT_EQ(Ink("Sunset.jpg", emphasised), Ink("Sunset.jpg", inter)) << static_cast<int>(role);
     }
+}
+
+// A medium label takes, from a font that stands in for a script that Inter lacks, its face of that weight or else the
+// nearest lighter one. A family of a regular and a bold face alone, as the fonts for Tamil, Bengali, Hebrew and
+// Arabic mostly are, drew a medium name in its bold, half as heavy again as its regular, beside a ".jpg" in Inter's
+// medium, a fifth heavier than Inter's regular. So no script steps from its regular to a medium by more than Latin
+// does, give or take a tenth, nor is drawn lighter than its regular, in either theme, at 1x and at 2x; Inter keeps its
+// own medium face. A script that no font here draws is left out, and named.
+TEST(InterfaceFont, AMediumLabelDrawsNoScriptBolderThanInterDrawsLatin) {
+    const QString latin = QStringLiteral("Sunset 2024.jpg");
+    const QString texts[] = {
+        QString::fromUtf8("தமிழ்"),     // Tamil
+        QString::fromUtf8("বাংলা"),    // Bengali
+        QString::fromUtf8("שלום"),     // Hebrew
+        QString::fromUtf8("الغروب"),   // Arabic
+        QString::fromUtf8("क्षितिज"),   // Devanagari, whose font has only a regular face
+        QString::fromUtf8("สวัสดีครับ"),  // Thai
+        QString::fromUtf8("한국어"),   // Hangul
+        QString::fromUtf8("風景写真"), // Han
+    };
+    const auto isDrawn = [](const QString& text, const QFont& font) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        return !runs.isEmpty() &&
+               std::ranges::none_of(runs, [](const QGlyphRun& run) { return run.glyphIndexes().contains(0); });
+    };
+    for (const QString& text : texts)
+        if (!isDrawn(text, Theme::Font(TextRole::Heading)))
+            std::cout << "No font here draws " << text.toStdString() << ", which is left out\n";
+
+    for (const int scale : {1, 2}) {
+        QFont medium = Theme::Font(TextRole::Heading);
+        medium.setPixelSize(scale * medium.pixelSize());
+        QFont regular = Theme::Font(TextRole::Body);
+        regular.setPixelSize(medium.pixelSize());
+        QFont inter(QStringLiteral("Vistaloom Inter"), -1, QFont::Medium);
+        inter.setPixelSize(medium.pixelSize());
+        EXPECT_EQ(Ink(latin, medium), Ink(latin, inter)) << "at " << scale << "x";
+
+        for (const bool isDark : {true, false}) {
+            const ThemeColors& colors = Theme::Colors(isDark);
+            const auto step = [&](const QString& text) {
+                return Ink(text, medium, colors.Text, colors.Card) / Ink(text, regular, colors.Text, colors.Card);
+            };
+            const double latinStep = step(latin);
+            for (const QString& text : texts) {
+                if (!isDrawn(text, medium))
+                    continue;
+                const double scriptStep = step(text);
+                const std::string where = text.toStdString() + " at " + std::to_string(scale) + "x in the " +
+                                          (isDark ? "Dark" : "Light") + " theme, beside Latin's " +
+                                          std::to_string(latinStep);
+                EXPECT_LE(scriptStep, 1.1 * latinStep) << where;
+                EXPECT_GE(scriptStep, 0.98) << where;
+            }
+        }
+    }
+}
+
+// Of two faces as near a medium as each other, a regular and a semibold, a font that stands in for a script takes the
+// lighter, as CSS's rule does, where the text system alone would take the first that it holds. The family here is
+// Inter's regular and semibold faces under a name of their own, the heavier held first.
+TEST(InterfaceFont, AMediumLabelTakesTheLighterOfTwoFacesAsNear) {
+    const auto renamed = [](const QString& face) {
+        QFile file(QStringLiteral(":/fonts/InterfaceFont-%1.ttf").arg(face));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << face.toStdString();
+        QByteArray data = file.readAll();
+        // Names of one length, so that the font's tables keep their sizes and places.
+        for (const auto encoding : {QStringConverter::Latin1, QStringConverter::Utf16BE}) {
+            const QByteArray own = QStringEncoder(encoding)(QStringLiteral("Vistaloom Inter"));
+            const QByteArray fixture = QStringEncoder(encoding)(QStringLiteral("Vistaloom Pairs"));
+            data.replace(own, fixture);
+        }
+        return data;
+    };
+    const int semibold = QFontDatabase::addApplicationFontFromData(renamed("SemiBold"));
+    const int regular = QFontDatabase::addApplicationFontFromData(renamed("Regular"));
+    ASSERT_EQ(QFontDatabase::applicationFontFamilies(regular), QStringList{"Vistaloom Pairs"});
+
+    QFont medium = Theme::Font(TextRole::Heading);
+    medium.setFamily(QStringLiteral("Vistaloom Pairs"));
+    EXPECT_EQ(QFontInfo(medium).styleName(), QStringLiteral("Regular"));
+    QFontDatabase::removeApplicationFont(regular);
+    QFontDatabase::removeApplicationFont(semibold);
 }
 
 // Every text role draws each script as heavy in the Dark theme as in the Light one, as Latin is: light text on dark
