@@ -39,6 +39,27 @@ std::pair<QList<quint32>, QList<quint32>> DrawnAndOwnGlyphs(const QString& text,
     return glyphs;
 }
 
+/// A name in each script that Inter lacks and that the program's own fonts draw.
+const QStringList otherScripts = {
+    QString::fromUtf8("الغروب"),   // Arabic
+    QString::fromUtf8("שלום"),     // Hebrew
+    QString::fromUtf8("क्षितिज"),   // Devanagari, whose font has only a regular face
+    QString::fromUtf8("สวัสดีครับ"),  // Thai
+    QString::fromUtf8("한국어"),   // Hangul
+    QString::fromUtf8("風景写真"), // Han
+};
+
+/// Whether some font draws each letter of the text, which laying it out shows: a letter that none has is glyph 0.
+bool IsDrawn(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return !runs.isEmpty() &&
+           std::ranges::none_of(runs, [](const QGlyphRun& run) { return run.glyphIndexes().contains(0); });
+}
+
 /// How much ink the text takes, drawn in `text` on `background` (black on white unless given), as a share of the
 /// difference between the two: what a fully covered pixel takes is one.
 double Ink(const QString& text, const QFont& font, QColor ink = Qt::black, QColor background = Qt::white) {
@@ -137,19 +158,11 @@ TEST(InterfaceFont, AReadoutDrawsEveryFigureAtOneWidth) {
 // semibold label than in a regular one, whether that font has a bold face or only its regular one, which is drawn
 // emboldened. Inter itself keeps its own face of that weight.
 TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeASemiboldLabelsWeight) {
-    const QString texts[] = {
-        QString::fromUtf8("الغروب"),   // Arabic
-        QString::fromUtf8("שלום"),     // Hebrew
-        QString::fromUtf8("क्षितिज"),   // Devanagari, whose font has only a regular face
-        QString::fromUtf8("สวัสดีครับ"),  // Thai
-        QString::fromUtf8("한국어"),   // Hangul
-        QString::fromUtf8("風景写真"), // Han
-    };
     for (const TextRole role : {TextRole::Section, TextRole::Title}) {
         const QFont emphasised = Theme::Font(role);
         QFont regular = Theme::Font(TextRole::Body);
         regular.setPixelSize(emphasised.pixelSize());
-        for (const QString& text : texts)
+        for (const QString& text : otherScripts)
             EXPECT_GT(Ink(text, emphasised), 1.2 * Ink(text, regular))
                 << text.toStdString() << " in role " << static_cast<int>(role);
 
@@ -167,27 +180,10 @@ TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeASemiboldLabelsWeight) {
 // own medium face. A script that no font here draws is left out, and named.
 TEST(InterfaceFont, AMediumLabelDrawsNoScriptBolderThanInterDrawsLatin) {
     const QString latin = QStringLiteral("Sunset 2024.jpg");
-    const QString texts[] = {
-        QString::fromUtf8("தமிழ்"),     // Tamil
-        QString::fromUtf8("বাংলা"),    // Bengali
-        QString::fromUtf8("שלום"),     // Hebrew
-        QString::fromUtf8("الغروب"),   // Arabic
-        QString::fromUtf8("क्षितिज"),   // Devanagari, whose font has only a regular face
-        QString::fromUtf8("สวัสดีครับ"),  // Thai
-        QString::fromUtf8("한국어"),   // Hangul
-        QString::fromUtf8("風景写真"), // Han
-    };
-    const auto isDrawn = [](const QString& text, const QFont& font) {
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        return !runs.isEmpty() &&
-               std::ranges::none_of(runs, [](const QGlyphRun& run) { return run.glyphIndexes().contains(0); });
-    };
+    // Tamil and Bengali too, which only a desktop's fonts draw.
+    const QStringList texts = otherScripts + QStringList{QString::fromUtf8("தமிழ்"), QString::fromUtf8("বাংলা")};
     for (const QString& text : texts)
-        if (!isDrawn(text, Theme::Font(TextRole::Heading)))
+        if (!IsDrawn(text, Theme::Font(TextRole::Heading)))
             std::cout << "No font here draws " << text.toStdString() << ", which is left out\n";
 
     for (const int scale : {1, 2}) {
@@ -206,7 +202,7 @@ TEST(InterfaceFont, AMediumLabelDrawsNoScriptBolderThanInterDrawsLatin) {
             };
             const double latinStep = step(latin);
             for (const QString& text : texts) {
-                if (!isDrawn(text, medium))
+                if (!IsDrawn(text, medium))
                     continue;
                 const double scriptStep = step(text);
                 const std::string where = text.toStdString() + " at " + std::to_string(scale) + "x in the " +
@@ -250,15 +246,7 @@ TEST(InterfaceFont, AMediumLabelTakesTheLighterOfTwoFacesAsNear) {
 // is not drawn heavier in one font than in the fonts beside it, so that a dark menu or a caption on a picture keeps
 // one weight. A font of CFF outlines that stands in for a script (Loma's OpenType faces, for Thai) is drawn heavier.
 TEST(InterfaceFont, EachScriptKeepsItsWeightInBothThemes) {
-    const QString texts[] = {
-        QStringLiteral("Sunset 2024.jpg"),
-        QString::fromUtf8("الغروب"),   // Arabic
-        QString::fromUtf8("שלום"),     // Hebrew
-        QString::fromUtf8("क्षितिज"),   // Devanagari
-        QString::fromUtf8("สวัสดีครับ"),  // Thai
-        QString::fromUtf8("한국어"),   // Hangul
-        QString::fromUtf8("風景写真"), // Han
-    };
+    const QStringList texts = QStringList{QStringLiteral("Sunset 2024.jpg")} + otherScripts;
     const ThemeColors& dark = Theme::Colors(true);
     const ThemeColors& light = Theme::Colors(false);
     for (const TextRole role : {TextRole::Small, TextRole::Body, TextRole::Heading, TextRole::Section, TextRole::Title,
