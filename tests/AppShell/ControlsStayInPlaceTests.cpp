@@ -13,6 +13,7 @@
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
+#include "Platform/Pool.h"
 #include "Settings/Model/AppSettings.h"
 #include "Support/SmallFileSystem.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
@@ -91,9 +92,11 @@ protected:
                 Settle();
             }
             // Some rows are laid out again a moment after the panel opens, as the export panel's switch takes its
-            // buttons' widths: the panel is looked at once two looks at its rows agree.
+            // buttons' widths, or once work on the pool lands, as the export panel's look at the photo's folder: the
+            // panel is looked at once the pool has nothing left of it and two looks at its rows agree.
             auto before = Geometries(*open);
             EXPECT_TRUE(WaitUntil([&] {
+                WaitForPool(std::chrono::seconds(5));
                 Settle();
                 auto now = Geometries(*open);
                 const bool isStill = now == before;
