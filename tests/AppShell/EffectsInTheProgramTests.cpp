@@ -76,22 +76,33 @@ protected:
         if (!WaitUntil([&] { return Session().CurrentFile() != nullptr; }))
             throw std::runtime_error("The picture is not shown.");
         PressKey(*window, Qt::Key_A, Qt::AltModifier);
-        if (!WaitUntil([&] { return TryFind<EffectsPanel>(*window) && TryFind(*window, "Add effect"); }))
-            throw std::runtime_error("The effects panel does not open.");
+        // The panel takes effects once the picture that they are for is shown; until then its link is disabled, and
+        // what a test adds would be dropped as a user's click would be.
+        if (!WaitUntil([&] {
+                const auto* panel = TryFind<EffectsPanel>(*window);
+                const LinkButton* add = panel ? TryAddEffectButton(*panel) : nullptr;
+                return add && add->isEnabled();
+            }))
+            throw std::runtime_error("The effects panel does not open, or takes no effect.");
         return Find<EffectsPanel>(*window);
     }
     PhotoSession& Session() const { return window->Page().Workspace().Session(); }
     CombinedWorkspace& Workspace() const { return window->Page().Workspace(); }
 
     /// The panel's own, not that of a group's card.
-    static LinkButton& AddEffectButton(const EffectsPanel& panel) {
+    static LinkButton* TryAddEffectButton(const EffectsPanel& panel) {
         for (LinkButton* button : panel.findChildren<LinkButton*>()) {
             QWidget* above = button;
             while (above && above != &panel && !qobject_cast<GroupedEffectComponent*>(above))
                 above = above->parentWidget();
             if (above == &panel && button->isVisible() && button->text() == "Add effect")
-                return *button;
+                return button;
         }
+        return nullptr;
+    }
+    static LinkButton& AddEffectButton(const EffectsPanel& panel) {
+        if (LinkButton* button = TryAddEffectButton(panel))
+            return *button;
         throw std::runtime_error("The panel has no add button.");
     }
     /// Opens the menu's sub-menu of that name.
