@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
@@ -98,9 +99,13 @@ bool RandomUser::AnswerPicker() {
     auto* picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget());
     if (!picker)
         return false;
-    const auto answer = picker->GetMode() == PickerDialog::Mode::Folder ? folder.AnyFolder() : folder.AnyItem();
+    const bool isFolderPicker = picker->GetMode() == PickerDialog::Mode::Folder;
+    const auto answer = isFolderPicker ? folder.AnyFolder() : folder.AnyItem();
     const bool isSaving = picker->GetMode() == PickerDialog::Mode::Save;
-    const bool isAcceptable = !isSaving && QFile::exists(ToStoredText(answer));
+    // The files change under the user, and may have put a file where a folder was, which a folder picker does not
+    // take.
+    const QFileInfo answered(ToStoredText(answer));
+    const bool isAcceptable = !isSaving && (isFolderPicker ? answered.isDir() : answered.exists());
     Say("answer the picker");
     if (isSaving)
         AnswerFilePicker(folder.Path() / ("saved" + std::to_string(dice.Below(1'000'000'000)) + ".json"));
