@@ -222,7 +222,12 @@ Verdict Judge(PickerDialog::Mode mode, const fs::path& shown, const QString& tex
     try {
         switch (mode) {
         case PickerDialog::Mode::Folder:
-            return GetFileStatus(paths.front()).IsFolder ? Verdict{Choose, {paths.front()}, {}} : Verdict{};
+            if (GetFileStatus(paths.front()).IsFolder)
+                return {Choose, {paths.front()}, {}};
+            return {Refuse,
+                    {},
+                    QString("%1\nThis is a file, not a folder.\nPlease choose a folder.")
+                        .arg(ToDisplayText(paths.front().filename()))};
         case PickerDialog::Mode::Save: {
             const fs::path& path = paths.front();
             if (const auto status = TryGetFileStatus(path))

@@ -318,6 +318,7 @@ TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
     const TemporaryFolder elsewhere;
     for (const fs::path& folder : {home / "outheic", home / "photos" / "album", home / "album", elsewhere / "album"})
         fs::create_directories(folder);
+    std::ofstream(home / "outheic" / "photo.jpg") << "a photo";
     struct Typed {
         QString Text;
         std::function<fs::path(const fs::path& shown)> Chosen;
@@ -356,6 +357,14 @@ TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
         TypeAndEnter(picker, "~/new folder");
         ASSERT_TRUE(WaitUntil([&] { return PickerQuestion(picker); }));
         EXPECT_THAT(PickerQuestion(picker)->text().toStdString(), HasSubstr("new folder\nDirectory not found."));
+        PickerQuestion(picker)->accept();
+        // A file's name is no folder, and the picker says so rather than doing nothing.
+        ASSERT_TRUE(WaitUntil([&] { return !PickerQuestion(picker); }));
+        picker.NameBox().clear();
+        TypeAndEnter(picker, "~/outheic/photo.jpg");
+        ASSERT_TRUE(WaitUntil([&] { return PickerQuestion(picker); }));
+        EXPECT_THAT(PickerQuestion(picker)->text().toStdString(),
+                    HasSubstr("photo.jpg\nThis is a file, not a folder."));
         PickerQuestion(picker)->accept();
         picker.reject();
         EXPECT_FALSE(Await(pick));
