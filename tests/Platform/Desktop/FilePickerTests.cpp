@@ -32,6 +32,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Vistaloom::Testing {
@@ -635,6 +636,62 @@ TEST(FilePicker, MakesANewFolderAndNamesItInTheList) {
     EXPECT_EQ(picker.NameBox().text(), "Trips");
     QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
     EXPECT_EQ(Await(pick), folder / "Trips");
+}
+
+// The watch itself sees each kind of call that the interface thread makes in a watched folder, the C library's own
+// ways past the plain ones included, and none that another thread makes.
+TEST(InterfaceThreadDiskWatch, SeesEachCallInAWatchedFolderFromTheInterfaceThreadAlone) {
+    const TemporaryFolder folder;
+    const std::string name = (folder / "file").native();
+    const int at = ::open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(at, 0);
+    const auto closeFolder = qScopeGuard([&] { ::close(at); });
+    int opened = -1;
+    const std::vector<std::pair<std::string, std::function<void()>>> calls{
+        {"open", [&] { ::close(::open(name.c_str(), O_RDONLY | O_CLOEXEC)); }},
+        {"fopen", [&] { std::fclose(std::fopen(name.c_str(), "r")); }},
+        {"stat",
+         [&] {
+             struct stat status{};
+             ::stat(name.c_str(), &status);
+         }},
+        {"statvfs",
+         [&] {
+             struct statvfs status{};
+             ::statvfs(name.c_str(), &status);
+         }},
+        {"mkdirat", [&] { ::mkdirat(at, "made", 0700); }},
+        {"renameat", [&] { ::renameat(at, "file", at, "moved"); }},
+        {"linkat", [&] { ::linkat(at, "file", at, "linked", 0); }},
+        {"unlinkat", [&] { ::unlinkat(at, "file", 0); }},
+        {"remove", [&] { std::remove(name.c_str()); }},
+        {"fsync", [&] { ::fsync(opened); }},
+        {"fdatasync", [&] { ::fdatasync(opened); }},
+    };
+    for (const auto& [call, make] : calls) {
+        SCOPED_TRACE(call);
+        std::vector<std::string> seen;
+        {
+            InterfaceThreadDisk watch({folder.Path()});
+            const auto made = [&] {
+                const InterfaceThreadDisk::Aside aside;
+                std::error_code none;
+                for (const char* left : {"moved", "linked", "made"})
+                    fs::remove(folder / left, none);
+                std::ofstream(name) << "x";
+                ::close(std::exchange(opened, ::open(name.c_str(), O_RDONLY | O_CLOEXEC)));
+            };
+            made();
+            Await(RunOnPool(make));
+            EXPECT_THAT(watch.Take(), IsEmpty());
+            made();
+            make();
+            seen = watch.Take();
+        }
+        ASSERT_FALSE(seen.empty());
+        EXPECT_THAT(seen.front(), testing::StartsWith(call + "("));
+    }
+    ::close(opened);
 }
 
 } // namespace
