@@ -32,6 +32,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <pwd.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -312,13 +313,19 @@ TEST(FilePicker, OpensAtASizeThatShowsEveryColumnAndKeepsTheOneTheUserGives) {
 }
 
 // Whatever the folder it shows, the folder picker gives the folder that its name box names: typed whole or in part,
-// relative, with a trailing slash, through a home folder or a parent, or picked from the completer's list. A folder
-// that is not there is refused, and none is made. The window never looks at one of them itself.
+// relative, with a trailing slash, through a home folder, its own or a user's named, or a parent, or picked from the
+// completer's list. A folder that is not there is refused, and none is made. The window never looks at one of them
+// itself, nor asks the name service for a user's home.
 TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
     const fs::path home = PathFromText(QDir::homePath());
     const TemporaryFolder elsewhere;
     for (const fs::path& folder : {home / "outheic", home / "photos" / "album", home / "album", elsewhere / "album"})
         fs::create_directories(folder);
+    passwd entry{}, *root = nullptr;
+    std::vector<char> buffer(16384);
+    ASSERT_EQ(getpwnam_r("root", &entry, buffer.data(), buffer.size(), &root), 0);
+    ASSERT_TRUE(root);
+    const fs::path rootHome = root->pw_dir;
     struct Typed {
         QString Text;
         std::function<fs::path(const fs::path& shown)> Chosen;
@@ -329,6 +336,7 @@ TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
         {"~/outheic/", [&](const fs::path&) { return home / "outheic"; }},
         {"~/photos/../outheic", [&](const fs::path&) { return home / "outheic"; }},
         {"~/outh", [&](const fs::path&) { return home / "outheic"; }, true},
+        {"~root/", [&](const fs::path&) { return rootHome; }},
         {"album", [](const fs::path& shown) { return shown / "album"; }},
         {"album/", [](const fs::path& shown) { return shown / "album"; }},
         {"alb", [](const fs::path& shown) { return shown / "album"; }, true},
