@@ -48,9 +48,9 @@ std::string SocketName(const fs::path& dataPath, const std::string& role) {
 }
 
 /// Goes through the open folder, because a socket's address has room for only a short path.
-sockaddr_un SocketAddress(const FileDescriptor& folder, const std::string& name) {
+sockaddr_un SocketAddress(int folder, const std::string& name) {
     sockaddr_un address{AF_UNIX};
-    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", folder.Get(), name.c_str());
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", folder, name.c_str());
     return address;
 }
 
@@ -91,7 +91,7 @@ FileDescriptor NewSocket(int flags = 0) {
 FileDescriptor Connect(const fs::path& path) {
     const FileDescriptor folder(open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     FileDescriptor connection = NewSocket();
-    const auto address = SocketAddress(folder, path.filename());
+    const auto address = SocketAddress(folder.Get(), path.filename());
     if (!folder || ::connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return {};
     return connection;
@@ -234,7 +234,9 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
             // One that cannot take later starts, as in a folder that may not be written, holds the data folder all
             // the same: the starts are told that it does not take them.
             lock = std::move(lockFile);
-            OpenSocket();
+            Socket opened = OpenSocket(PlacesNow());
+            listener = std::move(opened.Listener);
+            running = std::move(opened.Running);
             return Instance;
         }
         // Only a lock that another holds means another instance: a lock that cannot be had at all, as on a share whose
@@ -270,56 +272,63 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     return runs ? Unreachable : Closing;
 }
 
-void SingleInstance::OpenSocket() {
-    const auto address = SocketAddress(folder, socketName);
+SingleInstance::Socket SingleInstance::OpenSocket(const Places& places) {
+    Socket opened;
+    const auto address = SocketAddress(places.Folder, places.SocketName);
     // What a process that did not end cleanly left behind.
     unlink(address.sun_path);
-    listener = NewSocket(SOCK_NONBLOCK);
+    opened.Listener = NewSocket(SOCK_NONBLOCK);
     // Through an open file of its own, which closing lets go of.
-    running = FileDescriptor(open(("/proc/self/fd/" + std::to_string(lock.Get())).c_str(), O_RDONLY | O_CLOEXEC));
-    if (struct flock mark = FirstByte(F_RDLCK); running && fcntl(running.Get(), F_OFD_SETLK, &mark) != 0)
-        running = {};
-    if (!folder || bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener.Get(), SOMAXCONN) != 0)
-        listener = {};
-    RecordSocket();
+    opened.Running =
+        FileDescriptor(open(("/proc/self/fd/" + std::to_string(places.Lock)).c_str(), O_RDONLY | O_CLOEXEC));
+    if (struct flock mark = FirstByte(F_RDLCK); opened.Running && fcntl(opened.Running.Get(), F_OFD_SETLK, &mark) != 0)
+        opened.Running = {};
+    if (places.Folder < 0 ||
+        bind(opened.Listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(opened.Listener.Get(), SOMAXCONN) != 0)
+        opened.Listener = {};
+    if (opened.Listener)
+        RecordSocket(places);
+    return opened;
+}
+
+SingleInstance::Places SingleInstance::PlacesNow() const {
+    return {data.Get(), folder.Get(), lock.Get(), folderPath, socketName, recordName};
 }
 
 void SingleInstance::Resume() {
-    if (!lock || listener || isResuming)
+    if (!lock || listener || resumed)
         return;
-    // After the close's turn has taken its socket away, and away from the window, as that does.
-    isResuming = true;
-    const int closes = this->closes;
-    InTurn([self = QPointer(this), closes] {
-        Dispatcher::Application().Post([self, closes] {
-            if (!self)
+    // After the close's turn has taken its socket away, and away from the window, as that does: the folders may lie
+    // on a share that has stopped answering. They stay open until the end's turn, which comes after this one.
+    resumed = std::make_shared<Socket>();
+    InTurn([self = QPointer(this), opened = resumed, places = PlacesNow()] {
+        *opened = OpenSocket(places);
+        Dispatcher::Application().Post([self, opened] {
+            // Closed again meanwhile, as when the question was asked again: the close's turn has taken it away.
+            if (!self || self->resumed != opened)
                 return;
-            self->isResuming = false;
-            // Closed again meanwhile, as when the question was asked again.
-            if (self->closes == closes && self->lock && !self->listener) {
-                self->OpenSocket();
-                self->Listen();
-            }
+            self->resumed = nullptr;
+            self->running = std::move(opened->Running);
+            self->listener = std::move(opened->Listener);
+            self->Listen();
         });
     });
 }
 
-void SingleInstance::RecordSocket() {
-    const std::string unfinished = recordName + ".new";
-    if (!listener)
-        return;
+void SingleInstance::RecordSocket(const Places& places) {
+    const std::string unfinished = places.RecordName + ".new";
     // Put in place whole, so that a start never reads half of it. A data folder that may not be written has none,
     // and a start from another environment then looks where its own would be. Not through the commit routine: the
     // record is no user's file and no store, it lives only while this program runs and goes at its close, and one lost
     // to a crash costs a start no more than a look in the next place; the routine's flush to the disk would make every
     // start wait on it.
-    const std::string path = (folderPath / socketName).native();
+    const std::string path = (places.FolderPath / places.SocketName).native();
     if (const FileDescriptor record(
-            openat(data.Get(), unfinished.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+            openat(places.Data, unfinished.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
         !record || write(record.Get(), path.data(), path.size()) != ssize_t(path.size()) ||
-        renameat(data.Get(), unfinished.c_str(), data.Get(), recordName.c_str()) != 0)
-        unlinkat(data.Get(), unfinished.c_str(), 0);
+        renameat(places.Data, unfinished.c_str(), places.Data, places.RecordName.c_str()) != 0)
+        unlinkat(places.Data, unfinished.c_str(), 0);
 }
 
 void SingleInstance::Listen() {
@@ -331,13 +340,17 @@ void SingleInstance::Listen() {
 }
 
 void SingleInstance::Close() {
-    ++closes;
     notifier.reset();
-    // Even closing a file there can wait for the share.
+    // Even closing a file there can wait for the share. A resumption whose turn has come before this one has opened
+    // what this one takes away.
     InTurn([data = data.Get(), folder = folder.Get(), running = std::make_shared<FileDescriptor>(std::move(running)),
-            isListening = static_cast<bool>(listener), record = recordName, socket = socketName] {
+            isListening = static_cast<bool>(listener), resumed = std::exchange(resumed, nullptr), record = recordName,
+            socket = socketName] {
         *running = {};
-        if (isListening) {
+        const bool wasResumed = resumed && resumed->Listener;
+        if (resumed)
+            *resumed = {};
+        if (isListening || wasResumed) {
             unlinkat(data, record.c_str(), 0);
             unlinkat(folder, socket.c_str(), 0);
         }

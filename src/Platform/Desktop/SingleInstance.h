@@ -76,11 +76,27 @@ Q_SIGNALS:
     void Invoked(const Vistaloom::Invocation& invocation);
 
 private:
+    /// What the socket's work uses, apart from the object, so that it can be done on the pool.
+    struct Places {
+        int Data = -1;
+        int Folder = -1;
+        int Lock = -1;
+        std::filesystem::path FolderPath;
+        std::string SocketName;
+        std::string RecordName;
+    };
+    /// What marks this one as running, and the socket that takes later starts.
+    struct Socket {
+        FileDescriptor Listener;
+        FileDescriptor Running;
+    };
+
     void Accept();
-    /// Marks this one as running and opens its socket, as far as they can be had.
-    void OpenSocket();
-    /// Tells later starts, from any environment, where the socket lies.
-    void RecordSocket();
+    Places PlacesNow() const;
+    /// Marks this one as running and opens its socket, as far as they can be had. Any thread.
+    static Socket OpenSocket(const Places& places);
+    /// Tells later starts, from any environment, where the socket lies. Any thread.
+    static void RecordSocket(const Places& places);
 
     const std::string role;
     /// In the data folder. Never written: it holds nothing, and its open inode is what the instances lock.
@@ -105,9 +121,8 @@ private:
     std::unique_ptr<QObject> notifier;
     std::optional<pid_t> unanswering;
     QString lockFailure;
-    /// How often it was closed, so that a resumption that comes after another close is dropped.
-    int closes = 0;
-    bool isResuming = false;
+    /// What a resumption opens on the pool, until the interface thread takes it; a close meanwhile takes it away.
+    std::shared_ptr<Socket> resumed;
 };
 
 } // namespace Vistaloom

@@ -487,6 +487,58 @@ TEST(SingleInstance, ItsEndNeverWaitsOnAFolderThatDoesNotAnswer) {
     EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
 }
 
+// A close that is not agreed to takes starts again: its socket and record come back away from the interface thread,
+// in turn after the close's, and a close that comes before they are back takes them away again.
+TEST(SingleInstance, TakesStartsAgainOnceResumedAndNotWhenClosedAgainMeanwhile) {
+    const auto start = [] { return RunOnPool([] { return SingleInstance().HandOver({"/", {"a.jpg"}}); }); };
+    SingleInstance instance;
+    ASSERT_EQ(instance.HandOver({}), HandOverOutcome::Instance);
+    instance.Listen();
+    std::vector<Invocation> received;
+    QObject::connect(&instance, &SingleInstance::Invoked, [&](const Invocation& given) { received.push_back(given); });
+    instance.Close();
+    instance.Resume();
+    EXPECT_EQ(Await(start()), HandOverOutcome::HandedOver);
+    EXPECT_TRUE(WaitUntil([&] { return received.size() == 1; }));
+
+    instance.Close();
+    instance.Resume();
+    instance.Close();
+    EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
+    RunQueuedWork();
+    EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
+    EXPECT_EQ(InstanceFiles().size(), 1);
+}
+
+// Nor does a resumption wait on a data folder whose share has stopped answering.
+TEST(SingleInstance, ItsResumptionNeverWaitsOnAFolderThatDoesNotAnswer) {
+    StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const TemporaryFolder dataHome;
+    fs::create_directory_symlink(share.Path(), dataHome / "vistaloom");
+    const std::optional<QByteArray> data =
+        qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
+    const auto restore = qScopeGuard([&] { data ? qputenv("XDG_DATA_HOME", *data) : qunsetenv("XDG_DATA_HOME"); });
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome.Path()));
+    {
+        SingleInstance instance;
+        ASSERT_EQ(instance.HandOver({}), HandOverOutcome::Instance);
+        instance.Listen();
+        instance.Close();
+        // The close's turn has taken the record away through the share before it stops.
+        ASSERT_TRUE(WaitUntil([&] { return !fs::exists(share.Path() / "instance.socket"); }));
+        share.Stop();
+        const auto release = qScopeGuard([&] { share.Release(); });
+        instance.Resume();
+        EXPECT_TRUE(WaitUntil([&] { return share.Stalled() > 0 || share.FromWatchedThread() > 0; }));
+        RunQueuedWork();
+    }
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+    share.Release();
+    EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
+}
+
 /// A signal to the whole process, as kill sends it: any thread may take it that does not block it.
 void Send(int number) {
     kill(getpid(), number);

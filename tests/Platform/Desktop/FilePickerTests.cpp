@@ -32,6 +32,8 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <pwd.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Vistaloom::Testing {
@@ -311,14 +313,20 @@ TEST(FilePicker, OpensAtASizeThatShowsEveryColumnAndKeepsTheOneTheUserGives) {
 }
 
 // Whatever the folder it shows, the folder picker gives the folder that its name box names: typed whole or in part,
-// relative, with a trailing slash, through a home folder or a parent, or picked from the completer's list. A folder
-// that is not there is refused, and none is made. The window never looks at one of them itself.
+// relative, with a trailing slash, through a home folder, its own or a user's named, or a parent, or picked from the
+// completer's list. A folder that is not there is refused, and none is made. The window never looks at one of them
+// itself, nor asks the name service for a user's home.
 TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
     const fs::path home = PathFromText(QDir::homePath());
     const TemporaryFolder elsewhere;
     for (const fs::path& folder : {home / "outheic", home / "photos" / "album", home / "album", elsewhere / "album"})
         fs::create_directories(folder);
     std::ofstream(home / "outheic" / "photo.jpg") << "a photo";
+    passwd entry{}, *root = nullptr;
+    std::vector<char> buffer(16384);
+    ASSERT_EQ(getpwnam_r("root", &entry, buffer.data(), buffer.size(), &root), 0);
+    ASSERT_TRUE(root);
+    const fs::path rootHome = root->pw_dir;
     struct Typed {
         QString Text;
         std::function<fs::path(const fs::path& shown)> Chosen;
@@ -329,6 +337,7 @@ TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
         {"~/outheic/", [&](const fs::path&) { return home / "outheic"; }},
         {"~/photos/../outheic", [&](const fs::path&) { return home / "outheic"; }},
         {"~/outh", [&](const fs::path&) { return home / "outheic"; }, true},
+        {"~root/", [&](const fs::path&) { return rootHome; }},
         {"album", [](const fs::path& shown) { return shown / "album"; }},
         {"album/", [](const fs::path& shown) { return shown / "album"; }},
         {"alb", [](const fs::path& shown) { return shown / "album"; }, true},
@@ -644,6 +653,62 @@ TEST(FilePicker, MakesANewFolderAndNamesItInTheList) {
     EXPECT_EQ(picker.NameBox().text(), "Trips");
     QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
     EXPECT_EQ(Await(pick), folder / "Trips");
+}
+
+// The watch itself sees each kind of call that the interface thread makes in a watched folder, the C library's own
+// ways past the plain ones included, and none that another thread makes.
+TEST(InterfaceThreadDiskWatch, SeesEachCallInAWatchedFolderFromTheInterfaceThreadAlone) {
+    const TemporaryFolder folder;
+    const std::string name = (folder / "file").native();
+    const int at = ::open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(at, 0);
+    const auto closeFolder = qScopeGuard([&] { ::close(at); });
+    int opened = -1;
+    const std::vector<std::pair<std::string, std::function<void()>>> calls{
+        {"open", [&] { ::close(::open(name.c_str(), O_RDONLY | O_CLOEXEC)); }},
+        {"fopen", [&] { std::fclose(std::fopen(name.c_str(), "r")); }},
+        {"stat",
+         [&] {
+             struct stat status{};
+             ::stat(name.c_str(), &status);
+         }},
+        {"statvfs",
+         [&] {
+             struct statvfs status{};
+             ::statvfs(name.c_str(), &status);
+         }},
+        {"mkdirat", [&] { ::mkdirat(at, "made", 0700); }},
+        {"renameat", [&] { ::renameat(at, "file", at, "moved"); }},
+        {"linkat", [&] { ::linkat(at, "file", at, "linked", 0); }},
+        {"unlinkat", [&] { ::unlinkat(at, "file", 0); }},
+        {"remove", [&] { std::remove(name.c_str()); }},
+        {"fsync", [&] { ::fsync(opened); }},
+        {"fdatasync", [&] { ::fdatasync(opened); }},
+    };
+    for (const auto& [call, make] : calls) {
+        SCOPED_TRACE(call);
+        std::vector<std::string> seen;
+        {
+            InterfaceThreadDisk watch({folder.Path()});
+            const auto made = [&] {
+                const InterfaceThreadDisk::Aside aside;
+                std::error_code none;
+                for (const char* left : {"moved", "linked", "made"})
+                    fs::remove(folder / left, none);
+                std::ofstream(name) << "x";
+                ::close(std::exchange(opened, ::open(name.c_str(), O_RDONLY | O_CLOEXEC)));
+            };
+            made();
+            Await(RunOnPool(make));
+            EXPECT_THAT(watch.Take(), IsEmpty());
+            made();
+            make();
+            seen = watch.Take();
+        }
+        ASSERT_FALSE(seen.empty());
+        EXPECT_THAT(seen.front(), testing::StartsWith(call + "("));
+    }
+    ::close(opened);
 }
 
 } // namespace

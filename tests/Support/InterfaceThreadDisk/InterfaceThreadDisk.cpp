@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Vistaloom::Testing {
@@ -79,6 +80,15 @@ void Note(const char* call, int folder, const char* path) {
     isAside = false;
 }
 
+/// Notes a call on an open file, by the path that it was opened by; one that names nothing is no look-up of a name.
+void NoteOpenFile(const char* call, int file) {
+    isAside = true;
+    const std::string path = file >= 0 ? FolderOf(file) : std::string();
+    isAside = false;
+    if (path.starts_with('/'))
+        Note(call, AT_FDCWD, path.c_str());
+}
+
 template <typename Function>
 Function* Real(const char* name) {
     return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
@@ -135,6 +145,7 @@ InterfaceThreadDisk::Aside::~Aside() {
 using Vistaloom::Testing::IsWatchedThread;
 using Vistaloom::Testing::ModeOf;
 using Vistaloom::Testing::Note;
+using Vistaloom::Testing::NoteOpenFile;
 using Vistaloom::Testing::Real;
 
 extern "C" {
@@ -251,6 +262,12 @@ VISTALOOM_EXPORT int mkdir(const char* path, mode_t mode) noexcept {
     return real(path, mode);
 }
 
+VISTALOOM_EXPORT int mkdirat(int folder, const char* path, mode_t mode) noexcept {
+    VISTALOOM_WATCH("mkdirat", folder, path);
+    static auto* real = Real<int(int, const char*, mode_t)>("mkdirat");
+    return real(folder, path, mode);
+}
+
 VISTALOOM_EXPORT int rename(const char* from, const char* to) noexcept {
     VISTALOOM_WATCH("rename", AT_FDCWD, from);
     static auto* real = Real<int(const char*, const char*)>("rename");
@@ -264,9 +281,33 @@ VISTALOOM_EXPORT int renameat2(int fromFolder, const char* from, int toFolder, c
     return real(fromFolder, from, toFolder, to, flags);
 }
 
+VISTALOOM_EXPORT int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
+    VISTALOOM_WATCH("renameat", fromFolder, from);
+    static auto* real = Real<int(int, const char*, int, const char*)>("renameat");
+    return real(fromFolder, from, toFolder, to);
+}
+
+VISTALOOM_EXPORT int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    VISTALOOM_WATCH("linkat", toFolder, to);
+    static auto* real = Real<int(int, const char*, int, const char*, int)>("linkat");
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
 VISTALOOM_EXPORT int unlink(const char* path) noexcept {
     VISTALOOM_WATCH("unlink", AT_FDCWD, path);
     static auto* real = Real<int(const char*)>("unlink");
+    return real(path);
+}
+
+VISTALOOM_EXPORT int unlinkat(int folder, const char* path, int flags) noexcept {
+    VISTALOOM_WATCH("unlinkat", folder, path);
+    static auto* real = Real<int(int, const char*, int)>("unlinkat");
+    return real(folder, path, flags);
+}
+
+VISTALOOM_EXPORT int remove(const char* path) noexcept {
+    VISTALOOM_WATCH("remove", AT_FDCWD, path);
+    static auto* real = Real<int(const char*)>("remove");
     return real(path);
 }
 
@@ -280,6 +321,53 @@ VISTALOOM_EXPORT char* realpath(const char* path, char* resolved) noexcept {
     VISTALOOM_WATCH("realpath", AT_FDCWD, path);
     static auto* real = Real<char*(const char*, char*)>("realpath");
     return real(path, resolved);
+}
+
+VISTALOOM_EXPORT FILE* fopen(const char* path, const char* mode) {
+    VISTALOOM_WATCH("fopen", AT_FDCWD, path);
+    static auto* real = Real<FILE*(const char*, const char*)>("fopen");
+    return real(path, mode);
+}
+
+VISTALOOM_EXPORT FILE* fopen64(const char* path, const char* mode) {
+    VISTALOOM_WATCH("fopen", AT_FDCWD, path);
+    static auto* real = Real<FILE*(const char*, const char*)>("fopen64");
+    return real(path, mode);
+}
+
+VISTALOOM_EXPORT int statvfs(const char* path, struct statvfs* status) noexcept {
+    VISTALOOM_WATCH("statvfs", AT_FDCWD, path);
+    static auto* real = Real<int(const char*, struct statvfs*)>("statvfs");
+    return real(path, status);
+}
+
+VISTALOOM_EXPORT int statvfs64(const char* path, struct statvfs64* status) noexcept {
+    VISTALOOM_WATCH("statvfs", AT_FDCWD, path);
+    static auto* real = Real<int(const char*, struct statvfs64*)>("statvfs64");
+    return real(path, status);
+}
+
+// A flush waits for the disk that the file lies on, however it was opened.
+
+VISTALOOM_EXPORT int fsync(int file) {
+    if (IsWatchedThread())
+        NoteOpenFile("fsync", file);
+    static auto* real = Real<int(int)>("fsync");
+    return real(file);
+}
+
+VISTALOOM_EXPORT int fdatasync(int file) {
+    if (IsWatchedThread())
+        NoteOpenFile("fdatasync", file);
+    static auto* real = Real<int(int)>("fdatasync");
+    return real(file);
+}
+
+VISTALOOM_EXPORT int syncfs(int file) noexcept {
+    if (IsWatchedThread())
+        NoteOpenFile("syncfs", file);
+    static auto* real = Real<int(int)>("syncfs");
+    return real(file);
 }
 
 /// The name service may ask a server on the network: any look-up counts, whatever the name.

@@ -1,8 +1,9 @@
 // A watch on the interface thread's use of the disk: from its start until it goes, each file-system call that that
 // thread makes on a path within the watched folders (listing, opening, looking at, making, renaming or removing a
-// file) and each look-up of a user by name fails the test, with the call, the path and where it came from. The calls
-// are caught where they leave the program for the C library, so Qt's and the standard library's are caught as well as
-// the program's own. Paths outside the folders (fonts, icons, the type database) are left alone.
+// file, or flushing one to its disk) and each look-up of a user by name fails the test, with the call, the path and
+// where it came from. The calls are caught where they leave the program for the C library, so Qt's and the standard
+// library's are caught as well as the program's own. Paths outside the folders (fonts, icons, the type database) are
+// left alone.
 #pragma once
 
 #include <filesystem>
