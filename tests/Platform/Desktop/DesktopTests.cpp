@@ -455,6 +455,24 @@ TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
     EXPECT_EQ(Await(start()), HandOverOutcome::Instance);
 }
 
+/// The program's data folder, for as long as this lives, is `place` itself: XDG_DATA_HOME names a folder in which the
+/// program's own name leads there.
+class DataFolderOn {
+public:
+    explicit DataFolderOn(const fs::path& place)
+        : data(qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt) {
+        fs::create_directory_symlink(place, dataHome / "vistaloom");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome.Path()));
+    }
+    ~DataFolderOn() { data ? qputenv("XDG_DATA_HOME", *data) : qunsetenv("XDG_DATA_HOME"); }
+    DataFolderOn(const DataFolderOn&) = delete;
+    DataFolderOn& operator=(const DataFolderOn&) = delete;
+
+private:
+    const TemporaryFolder dataHome;
+    const std::optional<QByteArray> data;
+};
+
 // An instance whose data folder lies on a share that has stopped answering lets go of it away from the interface
 // thread, which never waits on the share; the lock goes with the process all the same.
 TEST(SingleInstance, ItsEndNeverWaitsOnAFolderThatDoesNotAnswer) {
@@ -462,12 +480,7 @@ TEST(SingleInstance, ItsEndNeverWaitsOnAFolderThatDoesNotAnswer) {
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
     // The share is the data folder itself: it holds files, not folders.
-    const TemporaryFolder dataHome;
-    fs::create_directory_symlink(share.Path(), dataHome / "vistaloom");
-    const std::optional<QByteArray> data =
-        qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
-    const auto restore = qScopeGuard([&] { data ? qputenv("XDG_DATA_HOME", *data) : qunsetenv("XDG_DATA_HOME"); });
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome.Path()));
+    const DataFolderOn dataFolder(share.Path());
     {
         SingleInstance instance;
         ASSERT_EQ(instance.HandOver({}), HandOverOutcome::Instance);
@@ -515,12 +528,7 @@ TEST(SingleInstance, ItsResumptionNeverWaitsOnAFolderThatDoesNotAnswer) {
     StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
-    const TemporaryFolder dataHome;
-    fs::create_directory_symlink(share.Path(), dataHome / "vistaloom");
-    const std::optional<QByteArray> data =
-        qEnvironmentVariableIsSet("XDG_DATA_HOME") ? std::optional(qgetenv("XDG_DATA_HOME")) : std::nullopt;
-    const auto restore = qScopeGuard([&] { data ? qputenv("XDG_DATA_HOME", *data) : qunsetenv("XDG_DATA_HOME"); });
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome.Path()));
+    const DataFolderOn dataFolder(share.Path());
     {
         SingleInstance instance;
         ASSERT_EQ(instance.HandOver({}), HandOverOutcome::Instance);
