@@ -58,6 +58,20 @@
 namespace Vistaloom::Testing {
 namespace {
 
+/// The end of the process, held back for as long as this lives: the test counts the ends that the program asks for.
+class HeldProcessEnd {
+public:
+    HeldProcessEnd() : before(App::SetProcessEnd([](int) { ++ends; })) { ends = 0; }
+    ~HeldProcessEnd() { App::SetProcessEnd(before); }
+    HeldProcessEnd(const HeldProcessEnd&) = delete;
+    HeldProcessEnd& operator=(const HeldProcessEnd&) = delete;
+    int Count() const { return ends; }
+
+private:
+    static inline std::atomic<int> ends = 0;
+    const App::ProcessEnd before;
+};
+
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
@@ -446,10 +460,7 @@ TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatIt
     StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
-    static std::atomic<int> ends = 0;
-    const App::ProcessEnd before = App::SetProcessEnd([](int) { ++ends; });
-    const auto restore = qScopeGuard([before] { App::SetProcessEnd(before); });
-    ends = 0;
+    const HeldProcessEnd ends;
     const TemporaryFolder inputs;
     CustomFileList files;
     for (int i = 0; i < 40; ++i)
@@ -480,7 +491,7 @@ TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatIt
     EXPECT_THAT(TextOf(*notice), HasSubstr(inHand));
     EXPECT_TRUE(ShowsItsSign(*notice));
     Click(*notice, "End now");
-    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return ends.Count() > 0; }));
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
                 HasSubstr(inHand + ": not finished when the program ended."));
 
@@ -588,10 +599,7 @@ TEST_F(QuickAccessOnAStoppedShare, TheNoticeOfWhatTheEndWaitsForShowsWhileTheClo
 TEST_F(QuickAccessOnAStoppedShare, ASecondSignalWhileTheCloseWaitsToWriteEndsTheProcess) {
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
-    static std::atomic<int> ends = 0;
-    const App::ProcessEnd before = App::SetProcessEnd([](int) { ++ends; });
-    const auto restore = qScopeGuard([before] { App::SetProcessEnd(before); });
-    ends = 0;
+    const HeldProcessEnd ends;
     StartAndAddMeanwhile();
     const QSignalSpy exited(&*app, &App::Exited);
     const TerminationSignals termination;
@@ -599,7 +607,7 @@ TEST_F(QuickAccessOnAStoppedShare, ASecondSignalWhileTheCloseWaitsToWriteEndsThe
     kill(getpid(), SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return app->IsAskingToEnd(); }));
     kill(getpid(), SIGTERM);
-    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return ends.Count() > 0; }));
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
                 HasSubstr("Not added to quick access: " + ToDisplayText(folder.Path()).toStdString() + "."));
     share.Release();
@@ -611,10 +619,7 @@ TEST_F(QuickAccessOnAStoppedShare, ASecondSignalWhileTheCloseWaitsToWriteEndsThe
 TEST_F(QuickAccessOnAStoppedShare, AnEndThatCannotWaitNamesWhatWasAddedMeanwhile) {
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
-    static std::atomic<int> ends = 0;
-    const App::ProcessEnd before = App::SetProcessEnd([](int) { ++ends; });
-    const auto restore = qScopeGuard([before] { App::SetProcessEnd(before); });
-    ends = 0;
+    const HeldProcessEnd ends;
     StartAndAddMeanwhile();
     const AppStoredDataManager& lists = AppStoredDataManager::AppManager();
     const QSignalSpy closed(window, &MainWindow::Closed);
@@ -622,7 +627,7 @@ TEST_F(QuickAccessOnAStoppedShare, AnEndThatCannotWaitNamesWhatWasAddedMeanwhile
     window->close();
     ASSERT_TRUE(WaitUntil([&] { return !closed.empty(); }));
     app->EndNow();
-    ASSERT_TRUE(WaitUntil([&] { return ends > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return ends.Count() > 0; }));
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
                 HasSubstr("Quick access and recent files: " + ToDisplayText(lists.FilePath()).toStdString() +
                           ": not written yet when the program ended. Not added to quick access: " +
