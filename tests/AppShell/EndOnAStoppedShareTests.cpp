@@ -95,11 +95,16 @@ TEST(EndOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingTheChange
         share.Answer();
         return false;
     }));
+    // The next photo goes to the list too, whose write waits for the share. It is added once it shows: a key before
+    // that would add the first photo again, which changes nothing.
     display.PressKey("Right");
-    addToQuickAccess();
-    // The next photo goes to the list too, whose write waits for the share.
-    ASSERT_TRUE(WaitUntil([&] { return WaitsOnAShare(pid); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList titles = display.WindowTitles();
+        return titles.size() == 1 && titles.front().contains("img2.jpg");
+    }));
     const QString title = display.WindowTitles().front();
+    addToQuickAccess();
+    ASSERT_TRUE(WaitUntil([&] { return WaitsOnAShare(pid); }));
     kill(pid, SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return !display.WindowTitles().contains(title); }));
     kill(pid, SIGTERM);
