@@ -25,7 +25,7 @@ void AppDataLoadErrorDialog::Choose(AppDataLoadErrorDialogResult choice) {
 
 Task<bool> ConfirmForceEnable(IUIManager* uiManager, BlockedData data) {
     const QString message = "This may overwrite previously saved %1. Are you sure you want to continue?";
-    return Confirm(uiManager, "Warning", message.arg(data == BlockedData::Settings ? "settings" : "data"), false);
+    return ConfirmLoss(uiManager, "Warning", message.arg(data == BlockedData::Settings ? "settings" : "data"), false);
 }
 
 Task<AppDataLoadErrorDialogResult> AskAboutLoadError(IUIManager* uiManager, QString message, BlockedData data) {

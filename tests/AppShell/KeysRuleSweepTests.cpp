@@ -13,6 +13,7 @@
 #include "AssembledPage.h"
 #include "CoreComponents/CustomRatingControl.h"
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
 #include "CoreComponents/FocusKeyBlock.h"
@@ -39,6 +40,7 @@
 #include "Overlays/EffectMask/ViewModels/EffectMaskOverlayToolsViewModel.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
@@ -53,6 +55,8 @@
 #include "Printing/CustomPrinter.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Settings/Stores/AppStoredDataManager.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Theme/Theme.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
@@ -2194,12 +2198,92 @@ void PrintTo(const LosingQuestion& question, std::ostream* stream) {
     *stream << question.Name;
 }
 
+/// The row `row` of the menu that the button `button` below `root` opens, clicked.
+void ClickInMenu(SweepWindow& sweep, QWidget& root, const QString& button, const QString& row) {
+    Click(Find<QAbstractButton>(root, button));
+    Click(OpenCard(sweep), row);
+}
+
+/// The effects panel, opened again if a question closed it.
+EffectsPanel& ShownEffects(SweepWindow& sweep) {
+    if (auto* panel = TryFind<EffectsPanel>(sweep.app.Window))
+        return *panel;
+    return sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+}
+
+/// The effects panel's own menu of actions, beside "Add effect", rather than a card's.
+void ClickPanelAction(SweepWindow& sweep, const QString& row) {
+    EffectsPanel& panel = ShownEffects(sweep);
+    for (IconButton* more : panel.findChildren<IconButton*>())
+        if (more->isVisible() && NameOf(*more) == "More actions" && !panel.List().isAncestorOf(more)) {
+            Click(*more);
+            Click(OpenCard(sweep), row);
+            return;
+        }
+    throw std::runtime_error("The panel has no menu of actions.");
+}
+
+/// The effects panel over a file whose effect has a mask, drawn and saved in the mask editor.
+void MakeAnEffectWithAMask(SweepWindow& sweep) {
+    auto& editor = static_cast<EffectMaskOverlay&>(OpenMaskEditor(sweep));
+    Click(Find<QPushButton>(editor, "Fill"));
+    ASSERT_TRUE(WaitUntil([&] { return editor.Controller().HasUnsavedChanges(); }));
+    Click(Find<QPushButton>(editor, "Save"));
+    ASSERT_TRUE(WaitUntil([&] { return !editor.isVisible(); }));
+    Settle();
+}
+
+const IEffectData* TheEffect(SweepWindow& sweep) {
+    const auto& data = sweep.app.Workspace().Effects().EffectManager().Data();
+    return data && data->Root()->EffectList().size() == 1 ? data->Root()->EffectList().front().get() : nullptr;
+}
+
+bool KeepsTheMask(SweepWindow& sweep) {
+    const IEffectData* effect = TheEffect(sweep);
+    return effect && effect->EffectMask && effect->EffectMask->HasMaskData();
+}
+
+/// The menu of the saved groups, through "Add effect", with the group "Warm" saved; as it is if a question left it
+/// open.
+QWidget& OpenSavedGroups(SweepWindow& sweep) {
+    if (SavedEffectsManager::AppManager().GetSavedEffectList().empty() &&
+        Await(SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup("Warm"))).Change != SavedEffectsChange::Saved)
+        throw std::runtime_error("The group was not saved.");
+    if (QWidget& open = ShownEffects(sweep).AddMenu().SavedEffectsMenu(); open.isVisible())
+        return open;
+    return SubCardOf("My effect groups",
+                     CardOf("Add effect", [](SweepWindow& sweep) -> QWidget& { return ShownEffects(sweep); }))(sweep);
+}
+
 std::vector<LosingQuestion> LosingQuestions() {
     const auto layers = [](SweepWindow& sweep) {
         return Find<EffectMaskOverlay>(sweep.app.Window).Controller().ViewModel().Layers().size();
     };
     const auto editor = [](SweepWindow& sweep) -> QWidget& { return Find<EffectMaskOverlay>(sweep.app.Window); };
+    const auto allListed = [](SweepWindow& sweep) { return sweep.app.Session().FilesInGivenOrder().size() == 3; };
+    const auto groupKept = [](SweepWindow&) {
+        return SavedEffectsManager::AppManager().GetSavedEffectList().size() == 1;
+    };
     return {
+        {"Remove all effects", [](SweepWindow& sweep) { OpenEffectsWithAnEffect(sweep); },
+         [](SweepWindow& sweep) { ClickPanelAction(sweep, "Remove all effects"); },
+         [](SweepWindow& sweep) { return TheEffect(sweep) != nullptr; }},
+        {"Remove an effect with a mask", MakeAnEffectWithAMask,
+         [](SweepWindow& sweep) { Click(Find<QAbstractButton>(ShownEffects(sweep), "Remove the effect")); },
+         KeepsTheMask},
+        {"Delete an effect's mask", MakeAnEffectWithAMask,
+         [](SweepWindow& sweep) {
+             ClickInMenu(sweep, ShownEffects(sweep).List(), "More actions", "Delete effect mask");
+         },
+         KeepsTheMask},
+        {"Delete a saved group", nullptr,
+         [](SweepWindow& sweep) { Click(Find<QAbstractButton>(OpenSavedGroups(sweep), "Delete Warm")); }, groupKept},
+        {"Clear the saved groups", nullptr, [](SweepWindow& sweep) { Click(OpenSavedGroups(sweep), "Clear list..."); },
+         groupKept},
+        {"Remove a file from the list", nullptr,
+         [](SweepWindow& sweep) { ClickInMenu(sweep, sweep.app.Window, "Tools", "Remove"); }, allListed},
+        {"Clear the list", nullptr,
+         [](SweepWindow& sweep) { ClickInMenu(sweep, sweep.app.Window, "Tools", "Clear list"); }, allListed},
         {"Replace the open files",
          [](SweepWindow& sweep) {
              OpenEffectsWithAnEffect(sweep);
@@ -2266,9 +2350,11 @@ TEST_P(QuestionsThatLose, EnterAndEscapeKeep) {
         question.Prepare(*this);
     if (HasFatalFailure())
         return;
+    // The question stands over what asked it, as the shortcut editor.
+    const QWidget* before = app.Workspace().CurrentlyOpenDialog();
     const auto isAsked = [&] {
-        return std::ranges::any_of(app.Window.findChildren<CustomConfirmDialog*>(),
-                                   [](const CustomConfirmDialog* each) { return each->isVisible(); });
+        return std::ranges::any_of(app.Window.findChildren<DialogBase*>(),
+                                   [&](const DialogBase* each) { return each != before && each->isVisible(); });
     };
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());

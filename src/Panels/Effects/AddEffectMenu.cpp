@@ -629,6 +629,7 @@ AppDataLoadErrorControl* AddEffectMenu::MakeLoadErrorControl() {
         const QPointer self(this);
         CustomConfirmDialog confirm(uiManager);
         confirm.SetMessage("This may overwrite previously saved data. Are you sure you want to continue?");
+        confirm.MakeNoTheDefault();
         co_await confirm.Show(false, DialogAnchor());
         if (!self || !confirm.Result())
             co_return;
@@ -762,6 +763,7 @@ Task<> AddEffectMenu::ClearSavedEffectList() {
     CustomConfirmDialog confirm(uiManager);
     confirm.SetTitle("Warning");
     confirm.SetMessage("Are you sure you want to clear the saved effects list?");
+    confirm.MakeNoTheDefault();
     {
         const BusyScope holding(*this);
         co_await confirm.Show(true, DialogAnchor());
@@ -811,6 +813,7 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
         confirm.SetMessage(
             QString("Are you sure you want to delete the saved effect \"%1\"?").arg(Isolated(saved->DisplayName())));
         confirm.SetShowDoNotShowAgainOption(true);
+        confirm.MakeNoTheDefault();
         {
             const BusyScope holding(*this);
             co_await confirm.Show(true, DialogAnchor());

@@ -118,6 +118,7 @@ Task<> EffectComponentMoreActionsMenu::DeleteEffectMask() {
         dialog.SetTitle("Warning");
         dialog.SetMessage("Are you sure you want to delete the effect mask?");
         dialog.SetShowDoNotShowAgainOption(true);
+        dialog.MakeNoTheDefault();
         co_await dialog.Show();
         // The card may have gone, or shown another effect, while the question was open.
         if (!self || !dialog.Result() || effectData != effect)

@@ -19,6 +19,7 @@ Task<bool> RemoveEffect(std::shared_ptr<GroupedEffectData> group, EffectDataPtr 
         dialog.SetTitle("Warning");
         dialog.SetMessage("This will discard the effect mask. Are you sure?");
         dialog.SetShowDoNotShowAgainOption(true);
+        dialog.MakeNoTheDefault();
         co_await dialog.Show();
         if (!dialog.Result())
             co_return false;

@@ -13,9 +13,9 @@ RemoveAllEffectsDialog::RemoveAllEffectsDialog(IUIManager* uiManager)
     SetMessage("All effects and color options of this file will be removed. Are you sure?");
     Body().addWidget(applyToAllFiles);
     applyToAllFiles->hide();
-    AddClosingButton("No");
-    yesButton = AddButton("Remove", ButtonKind::Primary);
-    SetInitialFocus(yesButton);
+    // What it removes is the user's work: Enter and the focus keep it, as Escape does.
+    AddClosingButton("No", ButtonKind::Primary);
+    yesButton = AddButton("Remove");
     connect(yesButton, &QPushButton::clicked, this, [this] {
         result = true;
         applyToAllFilesResult = showApplyToAllFilesOption && applyToAllFiles->isChecked();

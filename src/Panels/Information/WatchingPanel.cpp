@@ -74,8 +74,8 @@ WatchingPanel::SourceRow WatchingPanel::MakeRow(const FileOrFolderQueryDataInfo&
 }
 
 Task<> WatchingPanel::ConfirmRemove(QString sourceKey) {
-    if (!co_await Confirm(&workspace, "Warning",
-                          "This will also remove the associated files from the current session. Are you sure?"))
+    if (!co_await ConfirmLoss(&workspace, "Warning",
+                              "This will also remove the associated files from the current session. Are you sure?"))
         co_return;
     co_await workspace.Session().RemoveFileOrFolderQueryByKey(sourceKey);
     if (!workspace.Session().CanClearSession())

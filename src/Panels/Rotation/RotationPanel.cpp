@@ -343,6 +343,7 @@ Task<> RotationPanel::ResetFlipRotation() {
         CustomConfirmDialog dialog(&workspace);
         dialog.SetTitle("Remove clip");
         dialog.SetMessage("Also remove clip?");
+        dialog.MakeNoTheDefault();
         co_await dialog.Show(true);
         removeClip = dialog.Result();
     }

@@ -121,7 +121,7 @@ Task<> WorkspaceFileManager::ConfirmRemoveFiles(CustomFileList files) {
         co_return;
     const auto slideshowBlock = ui.BlockSlideshowPlay();
     const QString question = "Are you sure you want to remove " + Describe(files) + " from the current session?";
-    if (!session.Settings().OtherConfirmation || co_await Confirm(&ui, "Warning", question))
+    if (!session.Settings().OtherConfirmation || co_await ConfirmLoss(&ui, "Warning", question))
         co_await session.RemoveFiles(std::move(files), true);
 }
 

@@ -24,9 +24,10 @@ Task<> WorkspaceSessionManager::ConfirmClearSession() {
         co_return;
     const auto slideshowBlock = ui.BlockSlideshowPlay();
     if (!session.Settings().OtherConfirmation ||
-        co_await Confirm(&ui, "Warning",
-                         "This will remove all files from the current session and remove any folder contents change "
-                         "watchers (if enabled). Are you sure you want to continue?"))
+        co_await ConfirmLoss(
+            &ui, "Warning",
+            "This will remove all files from the current session and remove any folder contents change "
+            "watchers (if enabled). Are you sure you want to continue?"))
         co_await ClearSessionDirect();
 }
 
