@@ -1732,7 +1732,8 @@ TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
         if (!lastNamed.empty())
             placing.SetResult();
         return result.IsCompleted();
-    })) << "the count stood at " << (shown.empty() ? "nothing" : shown);
+    })) << "the count stood at "
+        << (shown.empty() ? "nothing" : shown);
     EXPECT_EQ(passedBeforeInPlace, "");
     EXPECT_EQ(namedElsewhere, "");
     // The count came to the last file while none was in place.
