@@ -1709,14 +1709,13 @@ TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
     });
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
                                                                      Into(Target), &Workspace);
-    std::set<std::string> shown;
-    std::string passedBeforeInPlace, namedElsewhere, lastNamed;
+    std::string shown, passedBeforeInPlace, namedElsewhere, lastNamed;
     ASSERT_TRUE(WaitUntil([&] {
         if (const auto* dialog = TryFind<FileJobProgressDialog>(Window)) {
             const int counted = dialog->FilesFinished();
             const auto inPlace = static_cast<int>(NamesIn(Target.Path()).size());
             const std::string progress = dialog->ProgressText().toStdString();
-            shown.insert(progress);
+            shown = progress;
             if (inPlace < std::min(counted, 120) && passedBeforeInPlace.empty())
                 passedBeforeInPlace = progress + " with " + std::to_string(inPlace);
             const fs::path named = inputs / ("c" + std::to_string(100 + dialog->CurrentFileIndex()) + ".jpg");
@@ -1733,7 +1732,8 @@ TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
         if (!lastNamed.empty())
             placing.SetResult();
         return result.IsCompleted();
-    }));
+    })) << "the count stood at "
+        << (shown.empty() ? "nothing" : shown);
     EXPECT_EQ(passedBeforeInPlace, "");
     EXPECT_EQ(namedElsewhere, "");
     // The count came to the last file while none was in place.

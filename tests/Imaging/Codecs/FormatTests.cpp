@@ -726,6 +726,13 @@ TEST(Heif, AGridIsShownOnlyWhereItsPartsAgree) {
     const std::string description = grid(2, 3, 1100, 700);
     std::string unnamed = ispe(512, 512);
     unnamed.replace(4, 4, "ispx");
+    // The last tile, the seventh item, given the picture's size (the first property) in place of the tiles' own (the
+    // third): its entry in 'ipma' is its number, two properties, its configuration, then the size.
+    std::string unequal = heic;
+    const std::size_t lastTile = unequal.find(std::string("\0\x07\x02", 3), unequal.find("ipma"));
+    EXPECT_TRUE(lastTile != std::string::npos && unequal[lastTile + 4] == '\x03');
+    if (lastTile != std::string::npos)
+        unequal[lastTile + 4] = '\x01';
     const std::vector<std::pair<std::string, std::string>> cases{
         {"the tiles' size unnamed", replaced(heic, ispe(512, 512), unnamed)},
         {"the tiles covering less than the picture", replaced(heic, ispe(512, 512), ispe(360, 512))},
@@ -737,6 +744,7 @@ TEST(Heif, AGridIsShownOnlyWhereItsPartsAgree) {
         {"a row more in the description than there are tiles", replaced(heic, description, grid(3, 3, 1100, 700))},
         {"a column fewer in the description than there are tiles", replaced(heic, description, grid(2, 2, 1100, 700))},
         {"rows and columns swapped", replaced(heic, description, grid(3, 2, 1100, 700))},
+        {"a tile of another size than the others", unequal},
     };
     EXPECT_EQ(Quarters(*Decode(heic)), "RGBY");
     for (const auto& [what, damaged] : cases) {

@@ -572,10 +572,27 @@ void ExpectToLiveThrough(const std::function<bool()>& test) {
         testing::ExitedWithCode(0), "");
 }
 
+/// Whether `number` waits to be taken by any thread.
+bool IsPending(int number) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    return sigpending(&pending) == 0 && sigismember(&pending, number) == 1;
+}
+
 // Each one, so that a later signal can answer what the first one asked, also one that comes long after the last was
-// taken: only one left untaken that long ends the program.
+// taken: only one left untaken that long ends the program. What an earlier object left untaken as it went is not the
+// later one's.
 TEST(TerminationSignals, ArriveThroughTheEventLoopEachTime) {
     ExpectToLiveThrough([] {
+        {
+            const TerminationSignals earlier;
+            Send(SIGTERM);
+            // Taken by its thread, while the event loop, which would hand it on, does not run.
+            const auto sentAt = std::chrono::steady_clock::now();
+            while (IsPending(SIGTERM))
+                if (std::chrono::steady_clock::now() - sentAt > std::chrono::seconds(20))
+                    return false;
+        }
         const TerminationSignals termination;
         const QSignalSpy received(&termination, &TerminationSignals::Received);
         for (const int number : {SIGTERM, SIGTERM, SIGINT, SIGHUP}) {
