@@ -84,11 +84,16 @@ void MakePages(PixelMemory::Mapping& mapping) {
     constexpr std::size_t step = std::size_t{2} << 20;
     const std::size_t end = std::min(mapping.Length, mostMadeAhead);
     for (std::size_t done = 0; done < end && !mapping.MustStop; done += step) {
-        if (madvise(mapping.Address + done, std::min(step, end - done), MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
+        std::byte* const start = mapping.Address + done;
+        const std::size_t length = std::min(step, end - done);
+        if (madvise(start, length, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
             // Kernels before 5.14 can only be told to allocate.
             fallocate(mapping.File.Get(), 0, static_cast<off_t>(done), static_cast<off_t>(end - done));
             return;
         }
+        // A page's second use moves it among those in use, which costs about as much again as making it. Done here
+        // it is done beside the decode, not while the program waits for the mapping to come down or for its own.
+        madvise(start, length, MADV_POPULATE_WRITE);
     }
 }
 
@@ -144,7 +149,9 @@ FileDescriptor PixelMemory::Seal(PixelBuffer pixels, const std::function<void(co
     mapping->StopMaking();
     if (ahead)
         ahead(mapping->File);
-    // The file cannot be sealed against writing while it is mapped for writing.
+    // The file cannot be sealed against writing while it is mapped for writing. Its pages need not be counted as used
+    // on their way out, which would cost as much as the rest of taking the mapping down.
+    madvise(mapping->Address, mapping->Length, MADV_RANDOM);
     munmap(std::exchange(mapping->Address, nullptr), mapping->Length);
     FileDescriptor file = std::move(mapping->File);
     mapping.reset();
