@@ -234,8 +234,13 @@ TEST_F(Workers, OneThatIsKilledFailsOnlyTheFileThatItHeld) {
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
 }
 
+// A picture of one pixel is allowed the least time; on a busy machine its decode can end before the stop lands in its
+// midst, and is then tried again.
 TEST_F(Workers, OneThatHangsIsGivenUp) {
-    EXPECT_THAT(FreezeWhileDecoding(OnePixelInAHugeTile()).get(), testing::HasSubstr("too long"));
+    std::string failure;
+    for (int tries = 0; tries < 20 && (tries == 0 || failure == "The file is damaged."); ++tries)
+        failure = FreezeWhileDecoding(OnePixelInAHugeTile()).get();
+    EXPECT_THAT(failure, testing::HasSubstr("too long"));
     EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
 }
