@@ -215,6 +215,17 @@ TEST_F(SmallWindowTest, TheInfoPanelGrowsDownwardWhenEditingIsSwitchedOn) {
 class NarrowVideoWindowTest : public ViewerInTheWindowTest {
 protected:
     NarrowVideoWindowTest() : ViewerInTheWindowTest({640, 400}) {}
+
+    /// Opens a grey video of the folder and waits until its first frame is shown.
+    void OpenGreyVideo(const QString& name) {
+        app.Open(name);
+        Require(app.WaitUntilShown(name), name.toStdString() + " is not shown.");
+        Require(WaitUntil([&] {
+                    const QColor middle = app.ColorAt(app.Window.rect().center());
+                    return std::abs(middle.red() - 128) < 16 && std::abs(middle.blue() - 128) < 16;
+                }),
+                "The first frame of " + name.toStdString() + " is not shown.");
+    }
 };
 
 TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheMenuThatCoversThePicturesFoot) {
@@ -223,12 +234,7 @@ TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheMenuThatCoversThePicturesFoo
     RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=gray:size=1280x720:rate=10", "-i",
                        QString::fromStdString(subtitles.string()), "-map", "0", "-map", "1", "-t", "5", "-pix_fmt",
                        "yuv420p", QString::fromStdString((app.Folder / "talk.mkv").string())});
-    app.Open("talk.mkv");
-    ASSERT_TRUE(app.WaitUntilShown("talk.mkv"));
-    ASSERT_TRUE(WaitUntil([&] {
-        const QColor middle = app.ColorAt(app.Window.rect().center());
-        return std::abs(middle.red() - 128) < 16 && std::abs(middle.blue() - 128) < 16;
-    })) << "the first frame is shown";
+    OpenGreyVideo("talk.mkv");
     const auto& image = Find<MainImage>(app.Window);
     const int coverTop = image.mapTo(&app.Window, QPoint(0, image.height())).y() -
                          static_cast<int>(image.ImageVisibleAreaMargin().bottom());
@@ -306,12 +312,7 @@ TEST_F(NarrowVideoWindowTest, TwoSubtitleTracksShowAtTwiceTheScaleAsAtOnce) {
                           QStringList{"-i", QString::fromStdString(first.string()), "-i",
                                       QString::fromStdString(second.string())} +
                           QString("-map 0 -map 1 -map 2 -t 30 -pix_fmt yuv420p").split(' ') + QStringList{video});
-    app.Open("talk.mkv");
-    ASSERT_TRUE(app.WaitUntilShown("talk.mkv"));
-    ASSERT_TRUE(WaitUntil([&] {
-        const QColor middle = app.ColorAt(app.Window.rect().center());
-        return std::abs(middle.red() - 128) < 16 && std::abs(middle.blue() - 128) < 16;
-    })) << "the first frame is shown";
+    OpenGreyVideo("talk.mkv");
 
     /// The first and the last row of the window, in its own units, that show text of that colour.
     const auto rowsOf = [&](QRgb colour) -> std::optional<std::pair<int, int>> {
