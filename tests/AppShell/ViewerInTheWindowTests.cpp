@@ -24,6 +24,7 @@
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -214,6 +215,17 @@ TEST_F(SmallWindowTest, TheInfoPanelGrowsDownwardWhenEditingIsSwitchedOn) {
 class NarrowVideoWindowTest : public ViewerInTheWindowTest {
 protected:
     NarrowVideoWindowTest() : ViewerInTheWindowTest({640, 400}) {}
+
+    /// Opens a grey video of the folder and waits until its first frame is shown.
+    void OpenGreyVideo(const QString& name) {
+        app.Open(name);
+        Require(app.WaitUntilShown(name), name.toStdString() + " is not shown.");
+        Require(WaitUntil([&] {
+                    const QColor middle = app.ColorAt(app.Window.rect().center());
+                    return std::abs(middle.red() - 128) < 16 && std::abs(middle.blue() - 128) < 16;
+                }),
+                "The first frame of " + name.toStdString() + " is not shown.");
+    }
 };
 
 TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheMenuThatCoversThePicturesFoot) {
@@ -222,12 +234,7 @@ TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheMenuThatCoversThePicturesFoo
     RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=gray:size=1280x720:rate=10", "-i",
                        QString::fromStdString(subtitles.string()), "-map", "0", "-map", "1", "-t", "5", "-pix_fmt",
                        "yuv420p", QString::fromStdString((app.Folder / "talk.mkv").string())});
-    app.Open("talk.mkv");
-    ASSERT_TRUE(app.WaitUntilShown("talk.mkv"));
-    ASSERT_TRUE(WaitUntil([&] {
-        const QColor middle = app.ColorAt(app.Window.rect().center());
-        return std::abs(middle.red() - 128) < 16 && std::abs(middle.blue() - 128) < 16;
-    })) << "the first frame is shown";
+    OpenGreyVideo("talk.mkv");
     const auto& image = Find<MainImage>(app.Window);
     const int coverTop = image.mapTo(&app.Window, QPoint(0, image.height())).y() -
                          static_cast<int>(image.ImageVisibleAreaMargin().bottom());
@@ -285,6 +292,124 @@ TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheMenuThatCoversThePicturesFoo
         choose("Subtitles off");
         ASSERT_TRUE(WaitUntil([&] { return !redRows(); }));
     }
+}
+
+// On a dense screen, at twice the scale, each of two subtitle tracks shows as it does at once, playing and paused,
+// drawn by either renderer, above the bar and above the menu without it: where the words stand and how tall they are in
+// the window. The test runs itself again at that scale, given what it saw.
+TEST_F(NarrowVideoWindowTest, TwoSubtitleTracksShowAtTwiceTheScaleAsAtOnce) {
+    const QString measuredAtOnce = qEnvironmentVariable("VISTALOOM_SUBTITLES_AT_ONCE");
+    const bool isAtOnce = measuredAtOnce.isEmpty();
+    if (isAtOnce && app.Window.devicePixelRatio() != 1)
+        GTEST_SKIP() << "This test sets the scale itself.";
+    ASSERT_EQ(app.Window.devicePixelRatio(), isAtOnce ? 1 : 2);
+    const auto first =
+        app.Folder.Write("red.srt", "1\n00:00:00,000 --> 00:01:00,000\n<font color=\"#ff0000\">Red words</font>\n");
+    const auto second =
+        app.Folder.Write("blue.srt", "1\n00:00:00,000 --> 00:01:00,000\n<font color=\"#0000ff\">Blue words</font>\n");
+    const QString video = QString::fromStdString((app.Folder / "talk.mkv").string());
+    RunTool("ffmpeg", QString("-v error -f lavfi -i color=gray:size=1280x720:rate=10").split(' ') +
+                          QStringList{"-i", QString::fromStdString(first.string()), "-i",
+                                      QString::fromStdString(second.string())} +
+                          QString("-map 0 -map 1 -map 2 -t 30 -pix_fmt yuv420p").split(' ') + QStringList{video});
+    OpenGreyVideo("talk.mkv");
+
+    /// The first and the last row of the window, in its own units, that show text of that colour.
+    const auto rowsOf = [&](QRgb colour) -> std::optional<std::pair<int, int>> {
+        const QImage picture = app.Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto isText = [&](QRgb pixel) {
+            return colour == qRgb(255, 0, 0) ? qRed(pixel) > qGreen(pixel) + 120 : qBlue(pixel) > qGreen(pixel) + 120;
+        };
+        std::optional<std::pair<int, int>> rows;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            if (std::any_of(row, row + picture.width(), isText))
+                rows = {rows ? rows->first : y, y};
+        }
+        const auto ratio = static_cast<int>(picture.devicePixelRatio());
+        return rows ? std::optional(std::pair(rows->first / ratio, rows->second / ratio)) : std::nullopt;
+    };
+    // The words stand above the bar, or above the window's menu without it: the bar is kept shown, or hidden, by its
+    // key, and never hides itself as it does while the video plays.
+    const auto isBarShown = [&] {
+        const auto* bar = TryFind<CustomMediaControls>(app.Window);
+        return bar && bar->IsShown();
+    };
+    const auto showBar = [&](bool isShown = true) {
+        if (isBarShown() != isShown)
+            PressKey(app.Window, Qt::Key_N);
+        ASSERT_TRUE(WaitUntil([&] { return isBarShown() == isShown; }));
+    };
+    const auto choose = [&](const QString& track) {
+        showBar();
+        Click(app.Window, "More playback options");
+        Click(app.Window, "Subtitles and audio tracks");
+        Click(app.Window, track);
+    };
+    showBar();
+    Click(app.Window, "More playback options");
+    Click(app.Window, "Keep the controls shown");
+    QStringList measured;
+    // The player draws them into the frame, or the window over it.
+    for (const auto method : {CustomVideoRenderingMethod::MediaElement, CustomVideoRenderingMethod::SwapChain}) {
+        app.ChangeSettings([&](SessionSettings& settings) { settings.VideoSettings.VideoRenderingMethod = method; });
+        for (const auto& [track, colour, other] : {std::tuple{"Subtitle track 1", qRgb(255, 0, 0), qRgb(0, 0, 255)},
+                                                   std::tuple{"Subtitle track 2", qRgb(0, 0, 255), qRgb(255, 0, 0)}}) {
+            choose(track);
+            for (const bool isPaused : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "renderer " << static_cast<int>(method) << ", " << track
+                                                << (isPaused ? ", paused" : ", playing"));
+                if (IsPlaying() == isPaused) {
+                    showBar();
+                    Click(app.Window, isPaused ? "Pause" : "Play");
+                }
+                ASSERT_TRUE(WaitUntil([&] { return IsPlaying() != isPaused; }));
+                // The bar's top, where the words stand above it, or reach below it once it has gone.
+                int barTop = 0;
+                for (const bool withBar : {true, false}) {
+                    showBar(withBar);
+                    if (withBar)
+                        barTop = Find<CustomMediaControls>(app.Window).mapTo(&app.Window, QPoint()).y();
+                    ASSERT_TRUE(WaitUntil([&] {
+                        const auto rows = rowsOf(colour);
+                        return rows && !rowsOf(other) && (withBar ? rows->second < barTop : rows->second > barTop);
+                    })) << "the track's words are shown"
+                        << (withBar ? " above the bar" : " without the bar");
+                    Settle();
+                    const auto [top, bottom] = *rowsOf(colour);
+                    measured.append(QString("%1 %2").arg(top).arg(bottom));
+                }
+                showBar();
+            }
+        }
+        choose("Subtitles off");
+        EXPECT_TRUE(WaitUntil([&] { return !rowsOf(qRgb(255, 0, 0)) && !rowsOf(qRgb(0, 0, 255)); }));
+    }
+
+    if (!isAtOnce) {
+        // Text drawn at twice the scale may round a line's height another way.
+        const QStringList expected = measuredAtOnce.split(',');
+        ASSERT_EQ(measured.size(), expected.size());
+        for (qsizetype at = 0; at < measured.size(); ++at) {
+            const QStringList shown = measured[at].split(' '), once = expected[at].split(' ');
+            for (const int side : {0, 1})
+                EXPECT_NEAR(shown[side].toInt(), once[side].toInt(), 2)
+                    << "at twice the scale " << measured[at].toStdString() << ", at once "
+                    << expected[at].toStdString();
+        }
+        return;
+    }
+    QProcess twice;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    environment.insert("VISTALOOM_SUBTITLES_AT_ONCE", measured.join(','));
+    twice.setProcessEnvironment(environment);
+    twice.setProcessChannelMode(QProcess::MergedChannels);
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    twice.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=%1.%2").arg(test.test_suite_name(), test.name())});
+    ASSERT_TRUE(twice.waitForFinished(-1));
+    EXPECT_EQ(twice.exitCode(), 0) << twice.readAll().toStdString();
 }
 
 // The slideshow hides the top bar as it starts; stopped with its key, it shows the bar again, as at the end of the

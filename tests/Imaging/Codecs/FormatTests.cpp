@@ -639,8 +639,9 @@ void ExpectTheOneThatLibheifDecodes(const ImageFrame& frame, const std::string& 
     const TemporaryFolder folder;
     const auto file = folder.Write("picture.heic", heic);
     RunTool("heif-convert", {"--quiet", QString::fromStdString(file), QString::fromStdString(folder / "picture.png")});
+    // Straight alpha, as the frame has it; opaque where the file has none.
     const QImage expected =
-        QImage(QString::fromStdString(folder / "picture.png")).convertToFormat(QImage::Format_RGB32);
+        QImage(QString::fromStdString(folder / "picture.png")).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(frame.Pixels.Format(), PixelFormat::Bgra8);
     ASSERT_EQ(frame.Pixels.Size(), expected.size());
     for (int y = 0; y < expected.height(); ++y)
@@ -745,6 +746,8 @@ TEST(Heif, AGridIsShownOnlyWhereItsPartsAgree) {
         {"a column fewer in the description than there are tiles", replaced(heic, description, grid(2, 2, 1100, 700))},
         {"rows and columns swapped", replaced(heic, description, grid(3, 2, 1100, 700))},
         {"a tile of another size than the others", unequal},
+        // The grid lists its six tiles, items 2 to 7: it is made to list five.
+        {"a tile fewer than the description's", replaced(heic, "dimg\0\x01\0\x06"s, "dimg\0\x01\0\x05"s)},
     };
     EXPECT_EQ(Quarters(*Decode(heic)), "RGBY");
     for (const auto& [what, damaged] : cases) {
@@ -760,16 +763,46 @@ TEST(Heif, AGridIsShownOnlyWhereItsPartsAgree) {
 }
 
 // Every layout that a camera or a program writes opens as libheif decodes it, to the bit: a phone's, whose tiles cover
-// more than its picture, a single tile, and a single row or column of them.
+// more than its picture, a single tile, a single row or column of them, a grid that is cut and turned, and one with an
+// alpha or a depth map beside it, the first of which is its transparency and the second none.
 TEST(Heif, GridsOfEveryLegalLayoutOpen) {
-    const std::vector<std::pair<QSize, int>> layouts{
-        {{4032, 3024}, 512}, {{300, 200}, 512}, {{1000, 120}, 256}, {{120, 1000}, 256}, {{1024, 512}, 256}};
-    for (const auto& [size, tile] : layouts) {
-        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << " of " << tile);
-        const std::string heic = MakeGridHeic(GrainyPicture(size), tile);
+    const QSize card(1100, 700);
+    // Opaque on the left, a quarter so on the right.
+    QImage alpha(card, QImage::Format_Grayscale8), depth(card, QImage::Format_Grayscale8);
+    alpha.fill(255);
+    for (int y = 0; y < card.height(); ++y) {
+        std::memset(alpha.scanLine(y) + card.width() / 2, 64, card.width() - card.width() / 2);
+        for (int x = 0; x < card.width(); ++x)
+            depth.scanLine(y)[x] = static_cast<std::uint8_t>(x * 255 / card.width());
+    }
+    const struct {
+        const char* What;
+        QSize Size;
+        int Tile;
+        GridExtras Extras;
+        QSize Shown;
+    } layouts[] = {
+        {"a phone's", {4032, 3024}, 512, {}, {4032, 3024}},
+        {"one tile", {300, 200}, 512, {}, {300, 200}},
+        {"one row", {1000, 120}, 256, {}, {1000, 120}},
+        {"one column", {120, 1000}, 256, {}, {120, 1000}},
+        {"tiles that end at the edges", {1024, 512}, 256, {}, {1024, 512}},
+        {"cut, then turned a quarter", card, 512, {.Crop = QRect(38, 22, 1000, 612), .QuarterTurns = 1}, {612, 1000}},
+        {"with alpha", card, 512, {.Alpha = alpha}, card},
+        {"with a depth map", card, 512, {.Depth = depth}, card},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.What);
+        const std::string heic = MakeGridHeic(GrainyPicture(layout.Size), layout.Tile, layout.Extras);
         const auto frame = Decode(heic);
-        EXPECT_EQ(frame->FullSize, size);
+        EXPECT_EQ(frame->FullSize, layout.Shown);
         ExpectTheOneThatLibheifDecodes(*frame, heic);
+        if (layout.Shown == card) {
+            const std::uint8_t opaque = frame->Pixels.Row(350)[4 * 100 + 3],
+                               right = frame->Pixels.Row(350)[4 * 1000 + 3];
+            EXPECT_EQ(opaque, 255);
+            EXPECT_NEAR(right, layout.Extras.Alpha.isNull() ? 255 : 64, 2);
+        }
     }
 }
 

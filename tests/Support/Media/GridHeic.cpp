@@ -3,6 +3,7 @@
 #include <QColorSpace>
 #include <QtEndian>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -72,22 +73,28 @@ struct CodedTile {
     std::string Data;
 };
 
+/// `area` of `pixels`, in colour or, for a grey picture, as luma alone.
 CodedTile EncodeTile(const QImage& pixels, QRect area) {
+    const bool isGrey = pixels.format() == QImage::Format_Grayscale8;
     heif_image* made = nullptr;
-    Check(heif_image_create(area.width(), area.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &made));
+    Check(heif_image_create(area.width(), area.height(), isGrey ? heif_colorspace_monochrome : heif_colorspace_RGB,
+                            isGrey ? heif_chroma_monochrome : heif_chroma_interleaved_RGB, &made));
     const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(made, heif_image_release);
-    Check(heif_image_add_plane(made, heif_channel_interleaved, area.width(), area.height(), 8));
+    const heif_channel channel = isGrey ? heif_channel_Y : heif_channel_interleaved;
+    Check(heif_image_add_plane(made, channel, area.width(), area.height(), 8));
     int stride = 0;
-    std::uint8_t* samples = heif_image_get_plane(made, heif_channel_interleaved, &stride);
+    std::uint8_t* samples = heif_image_get_plane(made, channel, &stride);
     // Past the picture's edge, a tile repeats the picture's last pixels.
     for (int y = 0; y < area.height(); ++y) {
         for (int x = 0; x < area.width(); ++x) {
             const QRgb pixel =
                 pixels.pixel(std::min(area.x() + x, pixels.width() - 1), std::min(area.y() + y, pixels.height() - 1));
-            std::uint8_t* sample = samples + static_cast<std::ptrdiff_t>(y) * stride + 3 * x;
+            std::uint8_t* sample = samples + static_cast<std::ptrdiff_t>(y) * stride + (isGrey ? 1 : 3) * x;
             sample[0] = qRed(pixel);
-            sample[1] = qGreen(pixel);
-            sample[2] = qBlue(pixel);
+            if (!isGrey) {
+                sample[1] = qGreen(pixel);
+                sample[2] = qBlue(pixel);
+            }
         }
     }
 
@@ -116,7 +123,7 @@ CodedTile EncodeTile(const QImage& pixels, QRect area) {
 
 } // namespace
 
-std::string MakeGridHeic(const QImage& pixels, int tileSize) {
+std::string MakeGridHeic(const QImage& pixels, int tileSize, const GridExtras& extras) {
     const int columns = (pixels.width() + tileSize - 1) / tileSize, rows = (pixels.height() + tileSize - 1) / tileSize;
     std::vector<CodedTile> tiles(static_cast<std::size_t>(columns) * rows);
     {
@@ -129,6 +136,17 @@ std::string MakeGridHeic(const QImage& pixels, int tileSize) {
                                                       static_cast<int>(tile / columns) * tileSize, tileSize, tileSize});
             });
     }
+    // Each auxiliary picture, coded whole, and the kind that its 'auxC' names.
+    std::vector<std::pair<std::string, CodedTile>> auxiliaries;
+    for (const auto& [picture, kind] : {std::pair{&extras.Alpha, "urn:mpeg:hevc:2015:auxid:1"},
+                                        std::pair{&extras.Depth, "urn:mpeg:hevc:2015:auxid:2"}}) {
+        if (picture->isNull())
+            continue;
+        if (picture->size() != pixels.size())
+            throw std::runtime_error("an auxiliary picture is not of the grid's size");
+        auxiliaries.emplace_back(
+            kind, EncodeTile(picture->convertToFormat(QImage::Format_Grayscale8), QRect(QPoint(), pixels.size())));
+    }
 
     // Properties, counted from 1: the picture's size and colours, the tile's size, then each distinct configuration.
     std::vector<std::string> properties{
@@ -137,27 +155,68 @@ std::string MakeGridHeic(const QImage& pixels, int tileSize) {
         BoxWriter().Bytes("prof").Bytes(QColorSpace(QColorSpace::DisplayP3).iccProfile().toStdString()).Finish("colr"),
         BoxWriter().U32(tileSize).U32(tileSize).Finish("ispe", 0),
     };
+    const auto added = [&](std::string property) {
+        properties.push_back(std::move(property));
+        return static_cast<std::uint8_t>(properties.size());
+    };
     std::map<std::string, std::uint8_t> configurations;
     for (const CodedTile& tile : tiles) {
-        if (configurations.try_emplace(tile.Configuration, properties.size() + 1).second)
-            properties.push_back(tile.Configuration);
+        if (!configurations.contains(tile.Configuration))
+            configurations[tile.Configuration] = added(tile.Configuration);
     }
+    // The grid's own: its size, its colours, then its transforms in the order in which they apply.
+    std::vector<std::uint8_t> gridProperties{1, 2};
+    if (!extras.Crop.isNull()) {
+        // The cut's centre as an offset from the picture's, in halves of a pixel.
+        const QRect& crop = extras.Crop;
+        gridProperties.push_back(
+            0x80 | added(BoxWriter()
+                             .U32(crop.width())
+                             .U32(1)
+                             .U32(crop.height())
+                             .U32(1)
+                             .U32(static_cast<std::uint32_t>(2 * crop.x() + crop.width() - pixels.width()))
+                             .U32(2)
+                             .U32(static_cast<std::uint32_t>(2 * crop.y() + crop.height() - pixels.height()))
+                             .U32(2)
+                             .Finish("clap")));
+    }
+    if (extras.QuarterTurns != 0)
+        gridProperties.push_back(0x80 | added(BoxWriter().U8(extras.QuarterTurns & 3).Finish("irot")));
+    std::vector<std::array<std::uint8_t, 3>> auxiliaryProperties;
+    for (const auto& [kind, coded] : auxiliaries)
+        auxiliaryProperties.push_back({static_cast<std::uint8_t>(0x80 | added(coded.Configuration)), 1,
+                                       added(BoxWriter().Bytes(kind).U8(0).Finish("auxC", 0))});
     if (properties.size() > 127)
         throw std::runtime_error("too many distinct tile configurations");
 
-    // Item 1 is the grid, and the tiles follow it, row by row.
+    // Item 1 is the grid, the tiles follow it, row by row, and then the auxiliary pictures; all but the grid hidden.
     const auto count = static_cast<std::uint16_t>(tiles.size());
-    BoxWriter items, references, associations;
-    items.U16(count + 1).Bytes(BoxWriter().U16(1).U16(0).Bytes("grid").U8(0).Finish("infe", 2));
-    references.U16(1).U16(count);
-    associations.U32(count + 1).U16(1).U8(2).U8(1).U8(2);
-    for (std::uint16_t tile = 0; tile < count; ++tile) {
-        // Hidden: flags of 1.
-        std::string entry = BoxWriter().U16(tile + 2).U16(0).Bytes("hvc1").U8(0).Finish("infe", 2);
+    const auto auxiliaryCount = static_cast<std::uint16_t>(auxiliaries.size());
+    const auto hiddenEntry = [](std::uint16_t id) {
+        std::string entry = BoxWriter().U16(id).U16(0).Bytes("hvc1").U8(0).Finish("infe", 2);
         entry[11] = 1;
-        items.Bytes(entry);
+        return entry;
+    };
+    BoxWriter items, references, associations;
+    items.U16(count + 1 + auxiliaryCount).Bytes(BoxWriter().U16(1).U16(0).Bytes("grid").U8(0).Finish("infe", 2));
+    references.U16(1).U16(count);
+    associations.U32(count + 1 + auxiliaryCount).U16(1).U8(static_cast<std::uint8_t>(gridProperties.size()));
+    for (const std::uint8_t property : gridProperties)
+        associations.U8(property);
+    for (std::uint16_t tile = 0; tile < count; ++tile) {
+        items.Bytes(hiddenEntry(tile + 2));
         references.U16(tile + 2);
         associations.U16(tile + 2).U8(2).U8(0x80 | configurations.at(tiles[tile].Configuration)).U8(3);
+    }
+    std::string auxiliaryReferences;
+    for (std::uint16_t auxiliary = 0; auxiliary < auxiliaryCount; ++auxiliary) {
+        const auto id = static_cast<std::uint16_t>(count + 2 + auxiliary);
+        items.Bytes(hiddenEntry(id));
+        auxiliaryReferences += BoxWriter().U16(id).U16(1).U16(1).Finish("auxl");
+        associations.U16(id).U8(3);
+        for (const std::uint8_t property : auxiliaryProperties[auxiliary])
+            associations.U8(property);
     }
     BoxWriter boxes;
     for (const std::string& property : properties)
@@ -166,20 +225,30 @@ std::string MakeGridHeic(const QImage& pixels, int tileSize) {
     const std::string grid =
         BoxWriter().U8(0).U8(0).U8(rows - 1).U8(columns - 1).U16(pixels.width()).U16(pixels.height()).Finish("idat");
 
+    std::vector<const CodedTile*> stored;
+    for (const CodedTile& tile : tiles)
+        stored.push_back(&tile);
+    for (const auto& [kind, coded] : auxiliaries)
+        stored.push_back(&coded);
     const auto metaWith = [&](std::uint32_t dataAt) {
         // Version 1, for the grid's description in 'idat'; offsets and lengths of 4 bytes.
         BoxWriter locations;
-        locations.U8(0x44).U8(0x00).U16(count + 1);
+        locations.U8(0x44).U8(0x00).U16(static_cast<std::uint16_t>(stored.size() + 1));
         locations.U16(1).U16(1).U16(0).U16(1).U32(0).U32(8);
-        for (const CodedTile& tile : tiles) {
-            locations.U16(&tile - tiles.data() + 2).U16(0).U16(0).U16(1).U32(dataAt).U32(tile.Data.size());
-            dataAt += static_cast<std::uint32_t>(tile.Data.size());
+        for (std::size_t at = 0; at < stored.size(); ++at) {
+            locations.U16(static_cast<std::uint16_t>(at + 2))
+                .U16(0)
+                .U16(0)
+                .U16(1)
+                .U32(dataAt)
+                .U32(stored[at]->Data.size());
+            dataAt += static_cast<std::uint32_t>(stored[at]->Data.size());
         }
         return BoxWriter()
             .Bytes(BoxWriter().U32(0).Bytes("pict").U32(0).U32(0).U32(0).U8(0).Finish("hdlr", 0))
             .Bytes(BoxWriter().U16(1).Finish("pitm", 0))
             .Bytes(items.Finish("iinf", 0))
-            .Bytes(BoxWriter().Bytes(references.Finish("dimg")).Finish("iref", 0))
+            .Bytes(BoxWriter().Bytes(references.Finish("dimg")).Bytes(auxiliaryReferences).Finish("iref", 0))
             .Bytes(BoxWriter().Bytes(boxes.Finish("ipco")).Bytes(associations.Finish("ipma", 0)).Finish("iprp"))
             .Bytes(grid)
             .Bytes(locations.Finish("iloc", 1))
@@ -189,8 +258,8 @@ std::string MakeGridHeic(const QImage& pixels, int tileSize) {
     const std::size_t metaSize = metaWith(0).size();
     std::string file = type + metaWith(static_cast<std::uint32_t>(type.size() + metaSize + 8));
     BoxWriter data;
-    for (const CodedTile& tile : tiles)
-        data.Bytes(tile.Data);
+    for (const CodedTile* tile : stored)
+        data.Bytes(tile->Data);
     return file + data.Finish("mdat");
 }
 
