@@ -42,6 +42,7 @@
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Panels/ExportColorProfile/ExportBuiltInColorProfilePanel.h"
@@ -50,11 +51,14 @@
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/MetadataDetails/MetadataItemFlyouts.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
+#include "Panels/Rotation/RotationPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
+#include "Platform/AppFolders.h"
 #include "Platform/Desktop/PickerDialog.h"
 #include "Printing/CustomPrinter.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Settings/Stores/AppStoredDataManager.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MetadataFixtures.h"
@@ -244,7 +248,11 @@ class SweepWindow {
 public:
     using Files = std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
 
-    SweepWindow(bool withAVideo, bool withACameraPhoto, bool withAColorProfile = false) {
+    /// `beforeStart` sets up what the window finds as it starts, such as a store that it cannot read.
+    SweepWindow(bool withAVideo, bool withACameraPhoto, bool withAColorProfile = false,
+                const std::function<void()>& beforeStart = {}) {
+        if (beforeStart)
+            beforeStart();
         app.ChangeAppSettings([](AppSettings& settings) {
             settings.ShowEditMetadataWarningDialog = false;
             settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
@@ -1440,6 +1448,84 @@ QWidget& OpenPrintPreview(SweepWindow& sweep) {
     return OpenCard(sweep);
 }
 
+/// The row `row` of the menu that the button `button` below `root` opens, clicked.
+void ClickInMenu(SweepWindow& sweep, QWidget& root, const QString& button, const QString& row) {
+    Click(Find<QAbstractButton>(root, button));
+    Click(OpenCard(sweep), row);
+}
+
+/// The effects panel, opened again if a question closed it.
+EffectsPanel& ShownEffects(SweepWindow& sweep) {
+    if (auto* panel = TryFind<EffectsPanel>(sweep.app.Window))
+        return *panel;
+    return sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+}
+
+/// The menu of the saved groups, through "Add effect", with the group "Warm" saved; as it is if a question left it
+/// open.
+QWidget& OpenSavedGroups(SweepWindow& sweep) {
+    if (SavedEffectsManager::AppManager().GetSavedEffectList().empty() &&
+        Await(SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup("Warm"))).Change != SavedEffectsChange::Saved)
+        throw std::runtime_error("The group was not saved.");
+    if (QWidget& open = ShownEffects(sweep).AddMenu().SavedEffectsMenu(); open.isVisible())
+        return open;
+    return SubCardOf("My effect groups",
+                     CardOf("Add effect", [](SweepWindow& sweep) -> QWidget& { return ShownEffects(sweep); }))(sweep);
+}
+
+/// The dialog that `ask` raises, once it shows.
+std::function<QWidget&(SweepWindow&)> DialogOf(std::function<void(SweepWindow&)> ask) {
+    return [ask](SweepWindow& sweep) -> QWidget& {
+        ask(sweep);
+        QWidget* dialog = nullptr;
+        if (!WaitUntil([&] { return (dialog = sweep.app.Workspace().CurrentlyOpenDialog()) && dialog->isVisible(); }))
+            throw std::runtime_error("The dialog did not show.");
+        Settle();
+        return *dialog;
+    };
+}
+
+/// The row `row` of the card that the button `button` of what `open` shows opens, clicked.
+std::function<void(SweepWindow&)> MenuRowOf(std::function<QWidget&(SweepWindow&)> open, QString button, QString row) {
+    return [=](SweepWindow& sweep) {
+        Click(Find<QAbstractButton>(open(sweep), button));
+        Click(OpenCard(sweep), row);
+    };
+}
+
+/// The dialogs that ask for a name or a number, each raised as a user raises it.
+std::vector<Place> DialogPlaces() {
+    using enum Control;
+    const auto exportPanel = [](SweepWindow& sweep) -> QWidget& { return OpenExport(sweep); };
+    return {
+        {"Zoom to size dialog",
+         DialogOf([](SweepWindow& sweep) { Click(CardOf("Zoom")(sweep), "Size\u2026"); }),
+         {Button, DropDown, ValueBox},
+         true},
+        {"Save group dialog",
+         DialogOf([](SweepWindow& sweep) {
+             Click(OpenSavedGroups(sweep), "Warm");
+             EffectsPanel& panel = ShownEffects(sweep);
+             ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == 1; }));
+             Settle();
+             // As its menu's "Save to my effects" does.
+             qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front())->Save();
+         }),
+         {Button, CheckBox, TextBox},
+         true},
+        {"Save export profile dialog",
+         DialogOf(MenuRowOf(exportPanel, "Profiles", "Save to the list\u2026")),
+         {Button, CheckBox, TextBox},
+         true},
+        {"Shortcut editor",
+         DialogOf([](SweepWindow& sweep) {
+             sweep.app.Workspace().UI().OpenViewDialog(ViewDialogType::KeyboardShortcutsEditDialog, {});
+         }),
+         {Button, CheckBox},
+         true},
+    };
+}
+
 std::vector<Place> Places() {
     using enum Control;
     std::vector<Place> places = {
@@ -1610,6 +1696,7 @@ std::vector<Place> Places() {
                       CardOf("More actions", OpenEffectsWithAnEffect),
                       {MenuEntry, DropDown},
                       true});
+    std::ranges::move(DialogPlaces(), std::back_inserter(places));
     return places;
 }
 
@@ -1905,13 +1992,13 @@ std::vector<Row> BoxEscapeRows() {
     std::vector<Row> rows;
     for (const Place& place : Places()) {
         // The Base64 panel's and the metadata value flyout's boxes are texts to copy, not boxes to type in.
-        if (place.IsInATool || place.WithAVideo || place.Name == "Base64 panel" ||
-            place.Name == "Metadata value flyout" || std::ranges::none_of(place.Kinds, [](Control kind) {
-                return kind == Control::TextBox || kind == Control::ValueBox;
-            }))
+        if (place.Name == "Base64 panel" || place.Name == "Metadata value flyout" ||
+            std::ranges::none_of(place.Kinds,
+                                 [](Control kind) { return kind == Control::TextBox || kind == Control::ValueBox; }))
             continue;
         rows.push_back(
-            {place.Name + ", Escape in each box reached with Tab", [place](SweepWindow& sweep) {
+            {place.Name + ", Escape in each box reached with Tab",
+             [place](SweepWindow& sweep) {
                  QWidget* root = &place.Open(sweep);
                  std::vector<QString> names;
                  for (QWidget* control : ControlsOf(*root))
@@ -1972,11 +2059,24 @@ std::vector<Row> BoxEscapeRows() {
                      if (testing::Test::HasFailure())
                          return;
                  }
-                 // The editor closes with Escape, now that the keys are the window's.
-                 for (int j = 0; j < 3 && place.HoldsWork && root->isVisible(); ++j)
+                 // The editor closes with Escape, now that the keys are the window's; a tool's work is left with
+                 // the question's yes, which ends the tool.
+                 bool asked = false;
+                 for (int j = 0; j < 4 && place.HoldsWork && root->isVisible(); ++j) {
                      PressKey(sweep.app.Window, Qt::Key_Escape);
+                     Settle();
+                     if (QWidget* question = sweep.app.Workspace().CurrentlyOpenDialog()) {
+                         Click(Find<QPushButton>(*question, "Yes"));
+                         asked = true;
+                     }
+                 }
+                 EXPECT_EQ(asked, place.IsInATool) << "Escape left the tool's work without a question";
                  ASSERT_TRUE(WaitUntil([&] { return !place.HoldsWork || !root->isVisible(); }));
-             }});
+             },
+             Keys::Window,
+             {},
+             place.WithAVideo,
+             place.WithACameraPhoto});
     }
     return rows;
 }
@@ -2054,8 +2154,9 @@ bool IsInView(const QWidget& widget) {
         if (const auto* area = qobject_cast<const QAbstractScrollArea*>(outer)) {
             const QWidget& view = *area->viewport();
             const QRect place(widget.mapTo(&view, QPoint()), widget.size());
-            if (place.height() <= view.height() && (place.top() < 0 || place.bottom() > view.height() - 1))
+            if (place.height() <= view.height() && (place.top() < 0 || place.bottom() > view.height() - 1)) {
                 return false;
+            }
         }
     return true;
 }
@@ -2192,23 +2293,12 @@ struct LosingQuestion {
     std::function<void(SweepWindow&)> Prepare;
     std::function<void(SweepWindow&)> Ask;
     std::function<bool(SweepWindow&)> Kept;
+    /// What the window finds as it starts.
+    std::function<void()> BeforeStart = {};
 };
 
 void PrintTo(const LosingQuestion& question, std::ostream* stream) {
     *stream << question.Name;
-}
-
-/// The row `row` of the menu that the button `button` below `root` opens, clicked.
-void ClickInMenu(SweepWindow& sweep, QWidget& root, const QString& button, const QString& row) {
-    Click(Find<QAbstractButton>(root, button));
-    Click(OpenCard(sweep), row);
-}
-
-/// The effects panel, opened again if a question closed it.
-EffectsPanel& ShownEffects(SweepWindow& sweep) {
-    if (auto* panel = TryFind<EffectsPanel>(sweep.app.Window))
-        return *panel;
-    return sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
 }
 
 /// The effects panel's own menu of actions, beside "Add effect", rather than a card's.
@@ -2241,18 +2331,6 @@ const IEffectData* TheEffect(SweepWindow& sweep) {
 bool KeepsTheMask(SweepWindow& sweep) {
     const IEffectData* effect = TheEffect(sweep);
     return effect && effect->EffectMask && effect->EffectMask->HasMaskData();
-}
-
-/// The menu of the saved groups, through "Add effect", with the group "Warm" saved; as it is if a question left it
-/// open.
-QWidget& OpenSavedGroups(SweepWindow& sweep) {
-    if (SavedEffectsManager::AppManager().GetSavedEffectList().empty() &&
-        Await(SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup("Warm"))).Change != SavedEffectsChange::Saved)
-        throw std::runtime_error("The group was not saved.");
-    if (QWidget& open = ShownEffects(sweep).AddMenu().SavedEffectsMenu(); open.isVisible())
-        return open;
-    return SubCardOf("My effect groups",
-                     CardOf("Add effect", [](SweepWindow& sweep) -> QWidget& { return ShownEffects(sweep); }))(sweep);
 }
 
 std::vector<LosingQuestion> LosingQuestions() {
@@ -2333,6 +2411,41 @@ std::vector<LosingQuestion> LosingQuestions() {
              const auto* add = TryFind<QPushButton>(sweep.app.Window, "Add shortcut");
              return add && add->isVisible();
          }},
+        {"Reset a turn of a clipped photo",
+         [](SweepWindow& sweep) {
+             sweep.app.OpenPanel<PanelBase>(PanelType::RotationPanel);
+             sweep.app.Session().CurrentFile()->SavedProperties().VisibleAreaClip = Rect(0, 0, 10, 10);
+         },
+         [](SweepWindow& sweep) {
+             auto& panel = Find<RotationPanel>(sweep.app.Window);
+             Click(Find<QAbstractButton>(panel, "Rotate 90°"));
+             Click(Find<QAbstractButton>(panel, "Reset"));
+         },
+         [](SweepWindow& sweep) {
+             return sweep.app.Session().CurrentFile()->SavedProperties().VisibleAreaClip.has_value();
+         }},
+        {"Stop watching a folder",
+         [](SweepWindow& sweep) {
+             sweep.app.ChangeSettings([](SessionSettings& settings) { settings.WatchFolderContents = true; });
+             sweep.app.OpenPanel<PanelBase>(PanelType::WatchingPanel);
+         },
+         [](SweepWindow& sweep) {
+             Click(Find<QAbstractButton>(sweep.app.Window, "Stop watching, and remove its files from this window"));
+         },
+         allListed},
+        {"Write over a store that could not be read", nullptr,
+         [](SweepWindow& sweep) {
+             sweep.app.Workspace().QuickAccess().AddCurrentFileToQuickAccessList();
+             ASSERT_TRUE(WaitUntil([&] { return TryFind<QPushButton>(sweep.app.Window, "Enable anyway"); }));
+             Settle();
+             Click(Find<QPushButton>(sweep.app.Window, "Enable anyway"));
+         },
+         [](SweepWindow&) { return AppStoredDataManager::AppManager().IsSavingBlocked(); },
+         [] {
+             // A file that is a link to itself, which no read gets through.
+             std::filesystem::create_directories(AppFolders::LocalData());
+             std::filesystem::create_symlink("app-stored-data.json", AppFolders::LocalData() / "app-stored-data.json");
+         }},
     };
 }
 
@@ -2340,7 +2453,7 @@ std::vector<LosingQuestion> LosingQuestions() {
 // keeps, and nothing is lost.
 class QuestionsThatLose : public testing::TestWithParam<LosingQuestion>, public SweepWindow {
 public:
-    QuestionsThatLose() : SweepWindow(false, false) {}
+    QuestionsThatLose() : SweepWindow(false, false, false, GetParam().BeforeStart) {}
 };
 
 TEST_P(QuestionsThatLose, EnterAndEscapeKeep) {
