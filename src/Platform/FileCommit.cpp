@@ -154,35 +154,43 @@ public:
         isOpen = bool(file);
     }
 
-    /// On the disk before the file that it names is made. A list that cannot be written does not stop the write,
-    /// whose folder is tidied at its next write anyway.
-    void Add(const fs::path& sibling) {
-        WithinABound([this, sibling = sibling.native()] {
+    /// On the disk before any file that they name is made, all in one write and one flush: a batch of a thousand
+    /// commits waits for the list's disk once, not once a file. A list that cannot be written does not stop the
+    /// writes, whose folders are tidied at their next write anyway.
+    void Add(std::vector<std::string> siblings) {
+        if (siblings.empty())
+            return;
+        WithinABound([this, siblings = std::move(siblings)] {
             const std::scoped_lock lock(guard);
             if (!file)
                 return;
-            ownPending.insert(sibling);
+            ownPending.insert(siblings.begin(), siblings.end());
             const Locked locked(file);
-            Append('+', sibling);
+            Append('+', siblings);
             fdatasync(file.Get());
         });
     }
+    void Add(const fs::path& sibling) { Add(std::vector{sibling.native()}); }
 
     /// Not flushed: a record lost leaves a name of a file that is no longer there.
-    void Remove(const fs::path& sibling) {
-        WithinABound([this, sibling = sibling.native()] {
+    void Remove(std::vector<std::string> siblings) {
+        if (siblings.empty())
+            return;
+        WithinABound([this, siblings = std::move(siblings)] {
             const std::scoped_lock lock(guard);
             if (!file)
                 return;
-            if (const auto own = ownPending.find(sibling); own != ownPending.end())
-                ownPending.erase(own);
+            for (const std::string& sibling : siblings)
+                if (const auto own = ownPending.find(sibling); own != ownPending.end())
+                    ownPending.erase(own);
             const Locked locked(file);
-            Append('-', sibling);
+            Append('-', siblings);
             constexpr off_t clearedAbove = 64 << 10;
             if (struct stat info{}; fstat(file.Get(), &info) == 0 && info.st_size > clearedAbove && Pending().empty())
                 std::ignore = ftruncate(file.Get(), 0);
         });
     }
+    void Remove(const fs::path& sibling) { Remove(std::vector{sibling.native()}); }
 
     void RemoveLeftovers(const MountTable& mounts) {
         const std::scoped_lock lock(guard);
@@ -196,8 +204,7 @@ public:
         }
         if (ftruncate(file.Get(), 0) != 0)
             return;
-        for (const std::string& pending : kept)
-            Append('+', pending);
+        Append('+', kept);
         fdatasync(file.Get());
     }
 
@@ -242,11 +249,16 @@ private:
         int file;
     };
 
-    void Append(char sign, const std::string& path) const {
-        std::string record = sign + path;
-        record.push_back('\0');
+    /// A record for each of `paths`, in one write.
+    void Append(char sign, const std::vector<std::string>& paths) const {
+        std::string records;
+        for (const std::string& path : paths) {
+            records.push_back(sign);
+            records += path;
+            records.push_back('\0');
+        }
         try {
-            WriteAll(file.Get(), QByteArrayView(record.data(), static_cast<qsizetype>(record.size())), {});
+            WriteAll(file.Get(), QByteArrayView(records.data(), static_cast<qsizetype>(records.size())), {});
         } catch (const FileError&) {
         }
     }
@@ -459,12 +471,21 @@ void FileCommit::StartFlush() const {
 
 void FileCommit::Place() {
     if (sibling.empty()) {
-        // Listed before it has its name; should the link fail, the cleanup of a failed commit strikes it off.
-        sibling = NewSiblingPath(target);
-        PendingList::Instance().Add(sibling);
-        if (linkat(AT_FDCWD, LinkTo(descriptor).c_str(), AT_FDCWD, sibling.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            throw FileError(errno, target);
+        const fs::path listed = NewSiblingPath(target);
+        PendingList::Instance().Add(listed);
+        Name(listed);
     }
+    PendingList::Instance().Remove(PlaceNamed());
+}
+
+void FileCommit::Name(const fs::path& listed) {
+    // Listed before it has its name; should the link fail, the cleanup of a failed commit strikes it off.
+    sibling = listed;
+    if (linkat(AT_FDCWD, LinkTo(descriptor).c_str(), AT_FDCWD, sibling.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        throw FileError(errno, target);
+}
+
+fs::path FileCommit::PlaceNamed() {
     // Network file systems report failed writes as late as this. A second descriptor holds the lock until the rename.
     FileDescriptor locked(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0));
     if (close(descriptor.Release()) != 0 && errno != EINTR)
@@ -477,7 +498,7 @@ void FileCommit::Place() {
             descriptor = std::move(locked);
         throw;
     }
-    PendingList::Instance().Remove(std::exchange(sibling, {}));
+    return std::exchange(sibling, {});
 }
 
 void FileCommit::KeepNamesIn(const fs::path& folder) {
@@ -520,7 +541,26 @@ std::vector<std::exception_ptr> FileCommit::CommitTogether(std::span<FileCommit*
                 if (!failures[i] && devices[i] == device)
                     commits[i]->isFlushed = true;
     each([](FileCommit& commit) { commit.Flush(); });
-    each([](FileCommit& commit) { commit.Place(); });
+    // The files still without a name are listed under those that they are to have, in one record and one flush of the
+    // list, before any of them is given its name, and struck off together once in place: a flush of the list for each
+    // file would have the batch wait for the disk once a file again.
+    std::vector<std::size_t> unnamed;
+    std::vector<std::string> listed;
+    for (std::size_t i = 0; i < commits.size(); ++i)
+        if (!failures[i] && commits[i]->sibling.empty()) {
+            unnamed.push_back(i);
+            listed.push_back(NewSiblingPath(commits[i]->target).native());
+        }
+    PendingList::Instance().Add(listed);
+    for (std::size_t at = 0; at < unnamed.size(); ++at)
+        try {
+            commits[unnamed[at]]->Name(listed[at]);
+        } catch (const FileError&) {
+            failures[unnamed[at]] = std::current_exception();
+        }
+    std::vector<std::string> placed;
+    each([&](FileCommit& commit) { placed.push_back(commit.PlaceNamed().native()); });
+    PendingList::Instance().Remove(std::move(placed));
     std::set<fs::path> folders;
     for (std::size_t i = 0; i < commits.size(); ++i)
         if (!failures[i])
@@ -579,8 +619,9 @@ void CommitFile(const fs::path& path, QByteArrayView bytes, NameCollisionOption 
 std::shared_ptr<FileCommit> ShareOffInterfaceThread(std::unique_ptr<FileCommit> commit) {
     return std::shared_ptr<FileCommit>(commit.release(), [](FileCommit* released) {
         std::unique_ptr<FileCommit> owned(released);
-        // The pool's thread destroys what its work captured.
-        if (Dispatcher::IsInterfaceThread())
+        // The pool's thread destroys what its work captured. A commit done has nothing left to close or remove, and a
+        // batch of a thousand would each be handed to the pool by itself.
+        if (Dispatcher::IsInterfaceThread() && !owned->IsSettled())
             RunOnPool([owned = std::move(owned)] {});
     });
 }

@@ -38,6 +38,8 @@ public:
     void Commit(NameCollisionOption collision);
     /// Starts sending what has been written to the disk, without waiting for it: a Commit later waits less.
     void StartFlush() const;
+    /// Its end has nothing left to close or remove: it is in place.
+    bool IsSettled() const { return !descriptor && sibling.empty(); }
 
     /// Commits each of `commits` as its Commit would, with the data of all of them flushed together and each folder
     /// made to keep its new names once, which for many small files is far quicker and as safe: a file is in place and
@@ -50,7 +52,12 @@ private:
     /// Refuses what must not be replaced, and gives the file the attributes of the one that it replaces.
     void Prepare();
     void Flush();
+    /// Names the file, listed as pending first, and renames it into place.
     void Place();
+    /// Gives the file without a name `listed`, which the list of pending commits already names.
+    void Name(const std::filesystem::path& listed);
+    /// Renames the named file into place, and gives back the name that it had, for the list to strike off.
+    std::filesystem::path PlaceNamed();
     static void KeepNamesIn(const std::filesystem::path& folder);
     void InheritAttributes() const;
     static void RemoveLeftoversOnce(const std::filesystem::path& folder);

@@ -35,7 +35,7 @@ namespace {
 
 /// The device whose flushes are counted, while a count runs; and the counts.
 std::atomic<dev_t> countedDevice = 0;
-std::atomic<int> countedSyncfs = 0, countedFileFsyncs = 0;
+std::atomic<int> countedSyncfs = 0, countedFileFsyncs = 0, countedDataFlushes = 0;
 
 template <typename Function>
 Function* Real(const char* name) {
@@ -65,6 +65,13 @@ extern "C" int fsync(int descriptor) {
     return real(descriptor);
 }
 
+extern "C" int fdatasync(int descriptor) {
+    static auto* const real = Real<int(int)>("fdatasync");
+    if (IsCounted(descriptor, true))
+        ++countedDataFlushes;
+    return real(descriptor);
+}
+
 namespace Vistaloom {
 namespace {
 
@@ -75,7 +82,7 @@ using enum NameCollisionOption;
 class CountedFlushes {
 public:
     explicit CountedFlushes(const fs::path& folder) {
-        countedSyncfs = countedFileFsyncs = 0;
+        countedSyncfs = countedFileFsyncs = countedDataFlushes = 0;
         struct stat info{};
         countedDevice = stat(folder.c_str(), &info) == 0 ? info.st_dev : 0;
     }
@@ -85,6 +92,8 @@ public:
 
     int Syncfs() const { return countedSyncfs; }
     int FileFsyncs() const { return countedFileFsyncs; }
+    /// Of the list of pending commits, the one file that is flushed so.
+    int DataFlushes() const { return countedDataFlushes; }
 };
 
 std::optional<FileErrorKind> ErrorOf(const std::function<void()>& operation) {
@@ -317,6 +326,62 @@ TEST_F(Files, AListedCommitKilledInItsRenameIsRemovedByTheNextStartOnly) {
     EXPECT_EQ(ReadFile(photo), "new");
     EXPECT_EQ(CountEntries(), 2);
     ListPendingCommitsIn({});
+}
+
+/// Commits made together, each of which the list of pending commits names before it has a name of its own.
+class ListedBatch {
+public:
+    ListedBatch(const Testing::TemporaryFolder& folder, const fs::path& list) {
+        ListPendingCommitsIn(list);
+        for (int i = 0; i < 20; ++i) {
+            made.push_back(std::make_unique<FileCommit>(folder / ("copy" + std::to_string(i) + ".jpg"), FailIfExists));
+            made.back()->Write("new");
+            commits.push_back(made.back().get());
+        }
+    }
+    ~ListedBatch() { ListPendingCommitsIn({}); }
+    ListedBatch(const ListedBatch&) = delete;
+    ListedBatch& operator=(const ListedBatch&) = delete;
+
+    std::vector<std::exception_ptr> Commit() const { return FileCommit::CommitTogether(commits); }
+
+private:
+    std::vector<std::unique_ptr<FileCommit>> made;
+    std::vector<FileCommit*> commits;
+};
+
+// A flush of the list for each file had a batch of a thousand wait for the disk a thousand times.
+TEST_F(Files, CommitsMadeTogetherAreListedInOneFlushAndStruckOffOnceInPlace) {
+    const fs::path list = folder / "pending-writes";
+    const ListedBatch batch(folder, list);
+    const CountedFlushes counted(folder.Path());
+    const auto failures = batch.Commit();
+    EXPECT_TRUE(std::ranges::none_of(failures, [](const std::exception_ptr& failure) { return bool(failure); }));
+    EXPECT_EQ(counted.DataFlushes(), 1);
+    EXPECT_EQ(folder.Read("copy19.jpg"), "new");
+    EXPECT_EQ(CountEntries(), 22);
+    // Nothing of them is pending, so the list clears to nothing.
+    RemoveListedCommitLeftovers();
+    EXPECT_EQ(fs::file_size(list), 0U);
+}
+
+TEST_F(Files, ABatchKilledInItsFirstRenameLeavesNothingOnceTheNextStartHasTidied) {
+    const fs::path list = folder / "pending-writes";
+    const auto dieInTheRename = [&] {
+        const ListedBatch batch(folder, list);
+        Testing::KillAtNextRename();
+        batch.Commit();
+    };
+    EXPECT_EXIT(dieInTheRename(), testing::KilledBySignal(SIGSYS), "");
+    // Each of the batch had its hidden name before the first took its place.
+    ASSERT_EQ(CountEntries(), 22);
+
+    ListPendingCommitsIn(list);
+    RemoveListedCommitLeftovers();
+    ListPendingCommitsIn({});
+    EXPECT_EQ(CountEntries(), 2);
+    EXPECT_EQ(ReadFile(photo), "old");
+    EXPECT_EQ(fs::file_size(list), 0U);
 }
 
 // After a crash the list is outside input: it removes only a commit's own files that no write holds.
