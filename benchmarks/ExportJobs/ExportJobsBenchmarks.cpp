@@ -8,7 +8,6 @@
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
-#include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
@@ -21,6 +20,7 @@
 #include "Support/EventLoopHold.h"
 #include "Support/LargePhoto.h"
 #include "Support/Page/TestMainPage.h"
+#include "Support/Program/VirtualDisplay.h"
 #include "Support/Seconds.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/StalledFileSystem.h"
@@ -466,64 +466,111 @@ ExportPanel* OpenPinnedExportPanel(TestMainPage& app) {
     return panel;
 }
 
-/// Photos of about 3 MB, copied through the window's own command: the Copy sub-panel of the export panel, with all the
-/// files of the folder shown, into the folder already chosen; against cp -a and one sync, the two taking turns, each
-/// from a disk that has written everything before. The medians of the turns.
+/// Whether `color` is that of the window's main button, filled in the accent's blue, where a dimmed, disabled or plain
+/// one is grey.
+bool IsMainButton(const QColor& color) {
+    return color.blue() > 220 && color.red() < 130 && color.green() > 150 && color.green() < 210;
+}
+
+/// The names in `folder` that are not hidden.
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (const std::string name = entry.path().filename().native(); !name.starts_with('.'))
+            names.insert(name);
+    return names;
+}
+
+/// Photos of about 3 MB, copied by the real program as a user copies them: the export panel opened by Alt+E and
+/// pinned, Copy and All files chosen by keys, then its main button clicked, which the first time is Copy to and asks
+/// for the folder, typed into the picker and entered, and after that is Copy, into the folder chosen. Each is timed
+/// from that last key or click until every copy is in its place and the button is back, after the progress dialog;
+/// against cp -a and one sync, the two taking turns, each from a disk that has written everything before. The medians
+/// of the turns; the first copy of the program's start against the next; and the longest that the window took to
+/// answer a window manager's ping meanwhile.
 void CopyFiles(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    TestMainPage app({1920, 1080});
-    app.Features = CreateFeatureRegistry();
+    const VirtualDisplay display;
+    const TemporaryFolder inputs, ours, peer;
     const std::string photo = MakeJpeg(GrainyPicture({4000, 3000}));
     for (int i = 0; i < count; ++i)
-        app.Folder.Write("photo" + std::to_string(10000 + i) + ".jpg", photo);
-    app.Open("photo10000.jpg");
-    const TemporaryFolder ours, peer;
-    ExportPanel* panel = OpenPinnedExportPanel(app);
-    if (!panel)
+        inputs.Write("photo" + std::to_string(10000 + i) + ".jpg", photo);
+    const std::set<std::string> names = NamesIn(inputs.Path());
+    const std::unique_ptr<QProcess> program = display.Start({QString::fromStdString(inputs / "photo10000.jpg")});
+    const auto watchUntil = [](const std::function<bool()>& condition, std::chrono::seconds longest) {
+        for (const auto start = Clock::now(); !condition(); std::this_thread::sleep_for(std::chrono::milliseconds(2)))
+            if (Clock::now() - start > longest)
+                return false;
+        return true;
+    };
+    const auto mainButton = [&] {
+        const QRect window = display.NewestWindow();
+        // The panel takes the window's right side.
+        return window.isEmpty() ? std::nullopt
+                                : display.FindFilled(window.adjusted(window.width() / 2, 0, 0, 0), IsMainButton, 40);
+    };
+    if (!watchUntil([&] { return !display.NewestWindow().isEmpty(); }, std::chrono::seconds(30)))
+        return state.SkipWithError("The program showed no window.");
+    display.FocusWindow();
+    display.SetKey("Alt_L", true);
+    display.PressKey("e");
+    display.SetKey("Alt_L", false);
+    if (!watchUntil([&] { return mainButton().has_value(); }, std::chrono::seconds(30)))
         return state.SkipWithError("Alt+E did not open the export panel.");
-    Click(*panel, "Copy");
-    Await(panel->WhenSubPanelShown());
-    ExportCopyMoveComponent& copy = panel->Copy();
-    copy.FileSelection().SetOutputFileSelectionOption(OutputFileSelectionOption::All);
-    copy.Destination().LoadDestinationOptions(ExportDestinationOptions{
-        .ChooseExportFolder = true, .SelectedExportFolder = StorageFolder::FromPath(ours.Path())});
-    if (!WaitUntil(
-            [&] { return copy.QuickExportButton().isVisible() && copy.GetFiles().size() == std::size_t(count); }))
-        return state.SkipWithError("The Copy sub-panel did not offer all the files for the folder chosen.");
-    std::vector<double> times, peerTimes;
-    double hold = 0;
+    // Past its reset and more buttons to its pin, then past the close button to the sub-panels, and to its files.
+    for (const char* key : {"Tab", "Tab", "Tab", "space", "Tab", "Tab", "Right", "Tab", "Down"})
+        display.PressKey(key);
+    // The picker lists the folder where it opens, and the dates of what it lists, for a while after it opens.
+    const auto rest = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
+    rest();
+    std::vector<double> times, peerTimes, holds;
     for ([[maybe_unused]] auto _ : state) {
         ClearFolder(ours.Path());
         RunTool("sync", {});
-        RunUntilIdle(std::chrono::milliseconds(200), std::chrono::seconds(10));
-        double holdMs = 0;
-        const double seconds = Seconds([&] {
-            Click(copy.QuickExportButton());
-            holdMs = RunUntilMeasured([&] { return !copy.IsSaving(); }).ThreadMilliseconds;
-        });
-        if (std::distance(fs::directory_iterator(ours.Path()), fs::directory_iterator()) != count)
-            return state.SkipWithError("The copy did not make every file.");
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
-        hold = std::max(hold, holdMs);
+        const std::optional<QPoint> button = mainButton();
+        if (!button)
+            return state.SkipWithError("The export panel showed no main button.");
+        const bool isFirst = times.empty();
+        if (isFirst) {
+            display.Click(*button);
+            rest();
+            display.Type(QString::fromStdString(ours.Path().native()));
+        }
+        const auto start = Clock::now();
+        bool isCopied = false;
+        holds.push_back(display.LongestPingWaitWhile([&] {
+            if (isFirst)
+                display.PressKey("Return");
+            else
+                display.Click(*button);
+            isCopied =
+                watchUntil([&] { return NamesIn(ours.Path()).size() == names.size() && mainButton().has_value(); },
+                           std::chrono::minutes(10));
+        }));
+        if (!isCopied || NamesIn(ours.Path()) != names)
+            return state.SkipWithError("The window did not copy every file under its name.");
+        times.push_back(MillisecondsSince(start) / 1000);
+        state.SetIterationTime(times.back());
         ClearFolder(peer.Path());
         RunTool("sync", {});
         peerTimes.push_back(Seconds([&] {
             RunTool("sh", {"-c", QString("cp -a '%1'/. '%2' && sync")
-                                     .arg(QString::fromStdString(app.Folder.Path().string()),
+                                     .arg(QString::fromStdString(inputs.Path().string()),
                                           QString::fromStdString(peer.Path().string()))});
         }));
+        rest();
     }
     state.counters["file_mb"] = double(photo.size()) / 1e6;
     state.counters["ms"] = Median(times) * 1000;
     state.counters["peer_ms"] = Median(peerTimes) * 1000;
     state.counters["times_peer"] = Median(times) / Median(peerTimes);
-    // The first copy pays for what a process does once; run alone, it is the process's first.
+    // The first copy pays for what a process does once.
     if (times.size() > 1)
-        state.counters["first_times_next"] = times[0] / times[1];
-    state.counters["longest_hold_thread_ms"] = hold;
+        state.counters["first_times_next"] = times[0] / Median({times.begin() + 1, times.end()});
+    state.counters["longest_hold_thread_ms"] = std::ranges::max(holds);
+    state.counters["median_hold_ms"] = Median(holds);
 }
-BENCHMARK(CopyFiles)->Arg(300)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyFiles)->Arg(1000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 /// The photo to HEIC at quality 90 through the window's own command: Alt+E, the format and the quality chosen in the
 /// Modify sub-panel, its preview shown, then the button that saves into the folder already chosen, timed until the file

@@ -1,13 +1,19 @@
 #include "Support/Program/VirtualDisplay.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSize>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <sys/prctl.h>
 
 namespace Vistaloom::Testing {
@@ -129,6 +135,114 @@ void VirtualDisplay::SetKey(const char* key, bool isDown) const {
 void VirtualDisplay::PressKey(const char* key) const {
     SetKey(key, true);
     SetKey(key, false);
+}
+
+void VirtualDisplay::Type(const QString& text) const {
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const QChar character : text) {
+        // The printable keysyms of Latin-1 are its characters' own codes.
+        const auto keysym = static_cast<KeySym>(character.unicode());
+        const KeyCode key = XKeysymToKeycode(display, keysym);
+        if (key == 0)
+            throw std::runtime_error("No key types " + QString(character).toStdString());
+        const bool isShifted = XkbKeycodeToKeysym(display, key, 0, 0) != keysym;
+        if (isShifted)
+            XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        if (isShifted)
+            XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+void VirtualDisplay::Click(QPoint point) const {
+    XTestFakeMotionEvent(display, -1, point.x(), point.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+std::optional<QPoint> VirtualDisplay::FindFilled(QRect area, const std::function<bool(QColor)>& isOf,
+                                                 int leastWidth) const {
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), static_cast<unsigned>(area.width()),
+                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return std::nullopt;
+    const auto at = [&](int x, int y) { return isOf(QColor(static_cast<QRgb>(XGetPixel(image, x, y)))); };
+    std::optional<QPoint> found;
+    for (int y = 0; y < area.height() && !found; ++y)
+        for (int x = 0, run = 0; x < area.width() && !found; ++x) {
+            run = at(x, y) ? run + 1 : 0;
+            if (run < leastWidth)
+                continue;
+            // Down its left edge, which no text inside it reaches.
+            const int left = x - run + 1;
+            int bottom = y;
+            while (bottom + 1 < area.height() && at(left, bottom + 1))
+                ++bottom;
+            found = area.topLeft() + QPoint(left + run / 2, (y + bottom) / 2);
+        }
+    XDestroyImage(image);
+    return found;
+}
+
+double VirtualDisplay::LongestPingWaitWhile(const std::function<void()>& work) const {
+    const auto shown = ShownWindows();
+    if (shown.empty())
+        throw std::runtime_error("No window to ask.");
+    // The program's main window, which outlives any dialog or picker shown over it.
+    const Window window = shown.front();
+    Display* own = XOpenDisplay(qPrintable(name));
+    if (!own)
+        throw std::runtime_error("Xvfb cannot be reached.");
+    // The window answers to the root, where a window manager would hear it.
+    XSelectInput(own, DefaultRootWindow(own), StructureNotifyMask | SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(own, "WM_PROTOCOLS", False), ping = XInternAtom(own, "_NET_WM_PING", False);
+    std::atomic<bool> isDone = false;
+    double longest = 0;
+    std::thread asking([&] {
+        using Clock = std::chrono::steady_clock;
+        for (long serial = 1; !isDone; ++serial) {
+            XEvent question{};
+            question.xclient.type = ClientMessage;
+            question.xclient.window = window;
+            question.xclient.message_type = protocols;
+            question.xclient.format = 32;
+            question.xclient.data.l[0] = static_cast<long>(ping);
+            question.xclient.data.l[1] = serial;
+            question.xclient.data.l[2] = static_cast<long>(window);
+            XSendEvent(own, window, False, NoEventMask, &question);
+            XFlush(own);
+            const auto asked = Clock::now();
+            for (bool isAnswered = false; !isAnswered && !isDone;) {
+                pollfd connection{ConnectionNumber(own), POLLIN, 0};
+                if (XPending(own) == 0)
+                    poll(&connection, 1, 20);
+                while (XPending(own) > 0) {
+                    XEvent event{};
+                    XNextEvent(own, &event);
+                    isAnswered =
+                        isAnswered ||
+                        (event.type == ClientMessage && event.xclient.message_type == protocols &&
+                         static_cast<Atom>(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == serial);
+                }
+            }
+            // A question still open at the end counts for as long as it waited.
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    {
+        const auto stop = qScopeGuard([&] {
+            isDone = true;
+            asking.join();
+            XCloseDisplay(own);
+        });
+        work();
+    }
+    return longest;
 }
 
 } // namespace Vistaloom::Testing

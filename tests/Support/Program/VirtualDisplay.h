@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct _XDisplay;
 
@@ -34,6 +35,19 @@ public:
     /// By its X name, such as "Right".
     void SetKey(const char* name, bool isDown) const;
     void PressKey(const char* name) const;
+    /// Key by key, with Shift where the character needs it; of the characters of a US keyboard.
+    void Type(const QString& text) const;
+    /// With the first button, at `point` of the screen.
+    void Click(QPoint point) const;
+
+    /// The middle of the first patch within `area` whose pixels are all `isOf` over `leastWidth` in a row or more,
+    /// looked for from the top down, as a filled button is; none where there is none.
+    std::optional<QPoint> FindFilled(QRect area, const std::function<bool(QColor)>& isOf, int leastWidth) const;
+
+    /// Runs `work` while a thread of its own asks the first window every 20 ms whether it still answers, as a window
+    /// manager asks (_NET_WM_PING), one question at a time: the longest wait for an answer, in milliseconds, is the
+    /// longest that the window's interface thread was held meanwhile.
+    double LongestPingWaitWhile(const std::function<void()>& work) const;
 
 private:
     std::vector<unsigned long> ShownWindows() const;
