@@ -497,8 +497,10 @@ void CopyFiles(benchmark::State& state) {
         inputs.Write("photo" + std::to_string(10000 + i) + ".jpg", photo);
     const std::set<std::string> names = NamesIn(inputs.Path());
     const std::unique_ptr<QProcess> program = display.Start({QString::fromStdString(inputs / "photo10000.jpg")});
+    // Looked at every 10 ms, which the copy would not notice: a listing of the folder takes the lock that its renames
+    // take.
     const auto watchUntil = [](const std::function<bool()>& condition, std::chrono::seconds longest) {
-        for (const auto start = Clock::now(); !condition(); std::this_thread::sleep_for(std::chrono::milliseconds(2)))
+        for (const auto start = Clock::now(); !condition(); std::this_thread::sleep_for(std::chrono::milliseconds(10)))
             if (Clock::now() - start > longest)
                 return false;
         return true;
@@ -509,8 +511,16 @@ void CopyFiles(benchmark::State& state) {
         return window.isEmpty() ? std::nullopt
                                 : display.FindFilled(window.adjusted(window.width() / 2, 0, 0, 0), IsMainButton, 40);
     };
-    if (!watchUntil([&] { return !display.NewestWindow().isEmpty(); }, std::chrono::seconds(30)))
-        return state.SkipWithError("The program showed no window.");
+    // The photo's middle is of a green that the window's own surfaces have not.
+    const auto showsPhoto = [&] {
+        const QRect window = display.NewestWindow();
+        return !window.isEmpty() && display.PixelAt(window.center()).green() > 50;
+    };
+    // The picker lists the folder where it opens, and the dates of what it lists, for a while after it opens.
+    const auto rest = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
+    if (!watchUntil(showsPhoto, std::chrono::seconds(30)))
+        return state.SkipWithError("The program did not show the photo.");
+    rest();
     display.FocusWindow();
     display.SetKey("Alt_L", true);
     display.PressKey("e");
@@ -520,8 +530,6 @@ void CopyFiles(benchmark::State& state) {
     // Past its reset and more buttons to its pin, then past the close button to the sub-panels, and to its files.
     for (const char* key : {"Tab", "Tab", "Tab", "space", "Tab", "Tab", "Right", "Tab", "Down"})
         display.PressKey(key);
-    // The picker lists the folder where it opens, and the dates of what it lists, for a while after it opens.
-    const auto rest = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
     rest();
     std::vector<double> times, peerTimes, holds;
     for ([[maybe_unused]] auto _ : state) {
@@ -543,9 +551,9 @@ void CopyFiles(benchmark::State& state) {
                 display.PressKey("Return");
             else
                 display.Click(*button);
-            isCopied =
-                watchUntil([&] { return NamesIn(ours.Path()).size() == names.size() && mainButton().has_value(); },
-                           std::chrono::minutes(10));
+            // The copies are put in place in the job's order, so the last of them is the last in place.
+            isCopied = watchUntil([&] { return fs::exists(ours / *names.rbegin()) && mainButton().has_value(); },
+                                  std::chrono::minutes(10));
         }));
         if (!isCopied || NamesIn(ours.Path()) != names)
             return state.SkipWithError("The window did not copy every file under its name.");
