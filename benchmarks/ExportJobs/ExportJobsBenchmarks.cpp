@@ -485,7 +485,8 @@ std::set<std::string> NamesIn(const fs::path& folder) {
 /// pinned, Copy and All files chosen by keys, then its main button clicked, which the first time is Copy to and asks
 /// for the folder, typed into the picker and entered, and after that is Copy, into the folder chosen. Each is timed
 /// from that last key or click until every copy is in its place and the button is back, after the progress dialog;
-/// against cp -a and one sync, the two taking turns, each from a disk that has written everything before. The medians
+/// against cp -a and one sync, the two taking turns, the peer first, each from a disk that has written everything
+/// before. The medians
 /// of the turns; the first copy of the program's start against the next; and the longest that the window took to
 /// answer a window manager's ping meanwhile.
 void CopyFiles(benchmark::State& state) {
@@ -533,6 +534,15 @@ void CopyFiles(benchmark::State& state) {
     rest();
     std::vector<double> times, peerTimes, holds;
     for ([[maybe_unused]] auto _ : state) {
+        // The peer's turn first, so that no copy of the program's comes straight after the photos were written.
+        ClearFolder(peer.Path());
+        RunTool("sync", {});
+        peerTimes.push_back(Seconds([&] {
+            RunTool("sh", {"-c", QString("cp -a '%1'/. '%2' && sync")
+                                     .arg(QString::fromStdString(inputs.Path().string()),
+                                          QString::fromStdString(peer.Path().string()))});
+        }));
+        rest();
         ClearFolder(ours.Path());
         RunTool("sync", {});
         const std::optional<QPoint> button = mainButton();
@@ -559,14 +569,6 @@ void CopyFiles(benchmark::State& state) {
             return state.SkipWithError("The window did not copy every file under its name.");
         times.push_back(MillisecondsSince(start) / 1000);
         state.SetIterationTime(times.back());
-        ClearFolder(peer.Path());
-        RunTool("sync", {});
-        peerTimes.push_back(Seconds([&] {
-            RunTool("sh", {"-c", QString("cp -a '%1'/. '%2' && sync")
-                                     .arg(QString::fromStdString(inputs.Path().string()),
-                                          QString::fromStdString(peer.Path().string()))});
-        }));
-        rest();
     }
     state.counters["file_mb"] = double(photo.size()) / 1e6;
     state.counters["ms"] = Median(times) * 1000;
