@@ -1,6 +1,7 @@
 // The real program with its data folder on a share whose process is stopped, as a network share's server or a FUSE
-// share's process stops answering: the end that the user hurries ends the process within its bounds, and names what
-// it could not write, on the terminal and in the record that the next start reads.
+// share's process stops answering: the close of the last window waits for what it has to write there without holding
+// the window, and ends once the share answers, having lost nothing; the end that the user hurries ends the process
+// within its bounds, and names what it could not write, on the terminal and in the record that the next start reads.
 #include "Platform/File.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Program/VirtualDisplay.h"
@@ -9,7 +10,6 @@
 #include "Support/Wait.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 
 #include <csignal>
 #include <fstream>
@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 
 /// Whether a thread of `process` waits for an answer of a FUSE file system.
 bool WaitsOnAShare(pid_t process) {
@@ -43,68 +44,109 @@ std::string TextOf(const fs::path& file) {
     }
 }
 
-// A change that cannot be written, and three SIGTERMs, the later ones once the close has gone on to the exit: the
-// second hurries the end, which writes what is lost to the terminal first and then, within a bound, to the record,
-// which the data folder does not take and the cache does. Without the bounds the process waits for the share for good.
-TEST(EndOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingTheChangeLost) {
+/// The real program on the first of two photos, with its data folder on a share. A first entry of quick access is
+/// written while the share answers; then the share stops, and the second photo is added, whose write waits for it.
+class ProgramOnAStoppedShare : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!share.Unavailable().empty())
+            GTEST_SKIP() << share.Unavailable();
+        program = display.Start(
+            {QString::fromStdString(first.string())}, "vistaloom",
+            [&](QProcessEnvironment& environment) {
+                environment.insert("XDG_DATA_HOME", QString::fromStdString(share.Path().string()));
+                environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.Path().string()));
+            },
+            [errors = errors.c_str()] {
+                if (const int file = open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0600); file >= 0)
+                    dup2(file, STDERR_FILENO);
+            });
+        pid = static_cast<pid_t>(program->processId());
+        ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 1; }));
+        const auto addToQuickAccess = [&] {
+            display.SetKey("Control_L", true);
+            display.PressKey("d");
+            display.SetKey("Control_L", false);
+        };
+        // The first entry is written: the start has come to rest, and the window takes the keys, which it does once
+        // it has listed the folder.
+        display.FocusWindow();
+        QElapsedTimer sinceAsked;
+        ASSERT_TRUE(WaitUntil([&] {
+            if (!sinceAsked.isValid() || sinceAsked.elapsed() > 500) {
+                addToQuickAccess();
+                sinceAsked.start();
+            }
+            return TextOf(ListsWritten()).find(first.string()) != std::string::npos;
+        }));
+
+        // Stopped while the program asks nothing of it: a request that it had taken would hold the thread that asked
+        // past any end of the process, until the share answers.
+        ASSERT_TRUE(WaitUntil([&] {
+            share.Stop();
+            if (!WaitsOnAShare(pid))
+                return true;
+            share.Answer();
+            return false;
+        }));
+        // The next photo is added once it shows: a key before that would add the first photo again, which changes
+        // nothing.
+        display.PressKey("Right");
+        ASSERT_TRUE(WaitUntil([&] {
+            const QStringList titles = display.WindowTitles();
+            return titles.size() == 1 && titles.front().contains("img2.jpg");
+        }));
+        title = display.WindowTitles().front();
+        addToQuickAccess();
+        ASSERT_TRUE(WaitUntil([&] { return WaitsOnAShare(pid); }));
+    }
+
+    /// Whatever fails, the share answers before the program is killed, so that nothing is left waiting on it.
+    ~ProgramOnAStoppedShare() override { share.Answer(); }
+
+    /// The quick access list's file, as the share holds it.
+    fs::path ListsWritten() const { return share.Backing() / "vistaloom" / "app-stored-data.json"; }
+
     const StoppableShare share;
-    if (!share.Unavailable().empty())
-        GTEST_SKIP() << share.Unavailable();
     const TemporaryFolder photos, cache, logs;
     const fs::path first = photos.Write("img1.jpg", MakeJpeg({.Color = Qt::gray}));
-    photos.Write("img2.jpg", MakeJpeg({.Color = Qt::gray}));
+    const fs::path second = photos.Write("img2.jpg", MakeJpeg({.Color = Qt::gray}));
     const fs::path errors = logs / "stderr.txt";
-    const VirtualDisplay display({800, 600});
-    auto program = display.Start(
-        {QString::fromStdString(first.string())}, "vistaloom",
-        [&](QProcessEnvironment& environment) {
-            environment.insert("XDG_DATA_HOME", QString::fromStdString(share.Path().string()));
-            environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.Path().string()));
-        },
-        [errors = errors.c_str()] {
-            if (const int file = open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0600); file >= 0)
-                dup2(file, STDERR_FILENO);
-        });
-    const auto pid = static_cast<pid_t>(program->processId());
-    // Whatever fails, the share answers before the program is killed, so that nothing is left waiting on it.
-    const auto answer = qScopeGuard([&] { share.Answer(); });
-    ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 1; }));
-    const auto addToQuickAccess = [&] {
-        display.SetKey("Control_L", true);
-        display.PressKey("d");
-        display.SetKey("Control_L", false);
-    };
-    // A first entry is written while the share answers: the start has come to rest, and the window takes the keys,
-    // which it does once it has listed the folder.
-    display.FocusWindow();
-    QElapsedTimer sinceAsked;
-    ASSERT_TRUE(WaitUntil([&] {
-        if (!sinceAsked.isValid() || sinceAsked.elapsed() > 500) {
-            addToQuickAccess();
-            sinceAsked.start();
-        }
-        return TextOf(share.Backing() / "vistaloom" / "app-stored-data.json").find(first.string()) != std::string::npos;
-    }));
+    const VirtualDisplay display{{800, 600}};
+    std::unique_ptr<QProcess> program;
+    pid_t pid = -1;
+    /// The window's, as it shows the second photo.
+    QString title;
+};
 
-    // Stopped while the program asks nothing of it: a request that it had taken would hold the thread that asked past
-    // any end of the process, until the share answers.
-    ASSERT_TRUE(WaitUntil([&] {
-        share.Stop();
-        if (!WaitsOnAShare(pid))
-            return true;
-        share.Answer();
-        return false;
-    }));
-    // The next photo goes to the list too, whose write waits for the share. It is added once it shows: a key before
-    // that would add the first photo again, which changes nothing.
-    display.PressKey("Right");
+// The close of the last window waits for the list's write, and the window answers all along: the window goes while
+// the share still does not answer, and a notice stays, which answers too. Once the share answers, the program writes
+// the entry and ends, and nothing was lost.
+TEST_F(ProgramOnAStoppedShare, TheLastWindowsCloseWaitsForTheWriteAnsweringAndEndsOnceTheShareAnswers) {
+    display.CloseWindow();
+    EXPECT_TRUE(display.Answers());
     ASSERT_TRUE(WaitUntil([&] {
         const QStringList titles = display.WindowTitles();
-        return titles.size() == 1 && titles.front().contains("img2.jpg");
+        return titles.size() == 1 && titles.front().startsWith("Vistaloom is closing");
     }));
-    const QString title = display.WindowTitles().front();
-    addToQuickAccess();
-    ASSERT_TRUE(WaitUntil([&] { return WaitsOnAShare(pid); }));
+    EXPECT_TRUE(display.Answers());
+    EXPECT_TRUE(WaitsOnAShare(pid));
+    EXPECT_EQ(program->state(), QProcess::Running);
+
+    share.Answer();
+    ASSERT_TRUE(program->waitForFinished(20'000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_THAT(TextOf(ListsWritten()), HasSubstr(second.string()));
+    EXPECT_FALSE(fs::exists(share.Backing() / "vistaloom" / "lost-changes.txt"));
+    EXPECT_FALSE(fs::exists(cache / "vistaloom" / "lost-changes.txt"));
+    EXPECT_THAT(TextOf(errors), Not(HasSubstr("were lost")));
+}
+
+// Three SIGTERMs, the later ones once the close has gone on to the exit: the second hurries the end, which writes what
+// is lost to the terminal first and then, within a bound, to the record, which the data folder does not take and the
+// cache does. Without the bounds the process waits for the share for good.
+TEST_F(ProgramOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingTheChangeLost) {
     kill(pid, SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return !display.WindowTitles().contains(title); }));
     kill(pid, SIGTERM);

@@ -114,6 +114,8 @@ StoppableShare::~StoppableShare() {
 }
 
 void StoppableShare::Stop() const {
+    if (server <= 0)
+        return;
     kill(server, SIGSTOP);
     // Until every thread of it has stopped: one still running may yet take a request.
     const auto isStopped = [&](const fs::path& task) {
@@ -131,7 +133,9 @@ void StoppableShare::Stop() const {
 }
 
 void StoppableShare::Answer() const {
-    kill(server, SIGCONT);
+    // A share that never started has no process to signal: -1 would be every process of the user.
+    if (server > 0)
+        kill(server, SIGCONT);
 }
 
 } // namespace Vistaloom::Testing

@@ -29,7 +29,7 @@ public:
     /// Where the share's files lie, to be looked at by the test while the share does not answer.
     const std::filesystem::path& Backing() const { return backing.Path(); }
 
-    /// Returns once every thread of bindfs has stopped.
+    /// Returns once every thread of bindfs has stopped. Both do nothing on a share that is Unavailable().
     void Stop() const;
     void Answer() const;
 

@@ -1,5 +1,7 @@
 #include "Support/Program/VirtualDisplay.h"
 
+#include "Support/Wait.h"
+
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSize>
@@ -243,6 +245,51 @@ double VirtualDisplay::LongestPingWaitWhile(const std::function<void()>& work) c
         work();
     }
     return longest;
+}
+
+unsigned long VirtualDisplay::SendProtocolMessage(const char* protocol, long serial) const {
+    const auto shown = ShownWindows();
+    if (shown.empty())
+        return 0;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = shown.back();
+    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
+    message.xclient.data.l[1] = serial;
+    message.xclient.data.l[2] = static_cast<long>(shown.back());
+    XSendEvent(display, shown.back(), False, NoEventMask, &message);
+    XSync(display, False);
+    return shown.back();
+}
+
+void VirtualDisplay::CloseWindow() const {
+    SendProtocolMessage("WM_DELETE_WINDOW", CurrentTime);
+}
+
+bool VirtualDisplay::Answers() const {
+    // The answer goes to the root window, for the window manager, which listens to what happens to it and to its
+    // children; Qt's comes to those that listen to the root itself.
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
+    static long pings = 0;
+    const long serial = ++pings;
+    const Window pinged = SendProtocolMessage("_NET_WM_PING", serial);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    const bool answered =
+        pinged && WaitUntil([&] {
+            bool isAnswer = false;
+            while (!isAnswer && XPending(display) > 0) {
+                XEvent event{};
+                XNextEvent(display, &event);
+                isAnswer = event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == ping &&
+                           event.xclient.data.l[1] == serial && static_cast<Window>(event.xclient.data.l[2]) == pinged;
+            }
+            return isAnswer;
+        });
+    XSelectInput(display, root, NoEventMask);
+    return answered;
 }
 
 } // namespace Vistaloom::Testing

@@ -49,8 +49,16 @@ public:
     /// longest that the window's interface thread was held meanwhile.
     double LongestPingWaitWhile(const std::function<void()>& work) const;
 
+    /// Asks the newest window to close, as a window manager does for Alt+F4 or the close button of its frame.
+    void CloseWindow() const;
+    /// Whether the newest window answers a ping, as a window manager asks to tell a window that is held: the interface
+    /// thread of its program runs.
+    [[nodiscard]] bool Answers() const;
+
 private:
     std::vector<unsigned long> ShownWindows() const;
+    /// Sends the newest window a message of the window manager's protocols; the window that it went to, or none.
+    unsigned long SendProtocolMessage(const char* protocol, long serial) const;
 
     QProcess server;
     QString name;
