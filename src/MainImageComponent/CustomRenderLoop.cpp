@@ -1,5 +1,6 @@
 #include "MainImageComponent/CustomRenderLoop.h"
 
+#include "Platform/JobThreads.h"
 #include "Platform/UnhandledException.h"
 
 #include <pthread.h>
@@ -16,6 +17,7 @@ void CustomRenderLoop::Invalidate() {
 
 void CustomRenderLoop::Run(const std::stop_token& stop) {
     pthread_setname_np(pthread_self(), "render");
+    JobThreads::PreemptOnWaking();
     std::unique_lock lock(mutex);
     while (invalidated.wait(lock, stop, [this] { return isInvalid; }) && !stop.stop_requested()) {
         isInvalid = false;

@@ -1,5 +1,6 @@
 #include "Platform/Dispatcher.h"
 
+#include "Platform/JobThreads.h"
 #include "Platform/UnhandledException.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,8 @@ std::unordered_map<const QObject*, Dispatcher*>& Roots() {
 }
 
 void AttachToApplication() {
+    // The thread that makes the application object is the interface thread.
+    JobThreads::PreemptOnWaking();
     WorkQueue::Instance().Attach();
     qAddPostRoutine([] {
         Dispatcher::Application().ShutDown();

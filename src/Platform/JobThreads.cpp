@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <future>
 #include <list>
@@ -19,6 +20,7 @@
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Vistaloom::JobThreads {
@@ -27,6 +29,26 @@ namespace {
 /// The least priority of a thread of the normal kind. (One of the idle kind would give way to every program of the
 /// machine too, where a nice value gives way within this one and leaves it its share of the cores.)
 constexpr int jobNice = 19;
+
+/// A slice short enough that a thread which asked for it takes the core from a job's thread as it wakes, and long
+/// enough that the work of a key runs in few of them.
+constexpr auto wakingSlice = std::chrono::microseconds(200);
+
+/// How the system is told how to schedule a thread: the first fields of its record, which each version takes.
+struct SchedulingAttributes {
+    std::uint32_t Size = sizeof(SchedulingAttributes);
+    std::uint32_t Policy = 0;
+    std::uint64_t Flags = 0;
+    std::int32_t Nice = 0;
+    std::uint32_t Priority = 0;
+    /// For the normal kind, the slice, in nanoseconds.
+    std::uint64_t Runtime = 0;
+    std::uint64_t Deadline = 0;
+    std::uint64_t Period = 0;
+};
+
+/// The threads and processes that a thread starts have the usual scheduling, not its own.
+constexpr std::uint64_t resetOnFork = 0x01;
 
 thread_local bool isJobThread = false;
 /// The turn of the work that this thread queues.
@@ -361,6 +383,20 @@ void LowerToJobPriority(pid_t id) {
     const sched_param none{.sched_priority = 0};
     sched_setscheduler(id, SCHED_BATCH, &none);
     setpriority(PRIO_PROCESS, static_cast<id_t>(id), jobNice);
+}
+
+void PreemptOnWaking() {
+    SchedulingAttributes attributes;
+    if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0)
+        return;
+    // A negative nice value is one that the threads it starts would lose, as they would a real-time policy.
+    if (attributes.Policy != SCHED_OTHER || attributes.Nice < 0)
+        return;
+    attributes.Size = sizeof attributes;
+    attributes.Flags |= resetOnFork;
+    attributes.Runtime = std::chrono::nanoseconds(wakingSlice).count();
+    // Needs no privilege; where it fails, or the system has no slices of its own for such threads, nothing changes.
+    syscall(SYS_sched_setattr, 0, &attributes, 0);
 }
 
 void StartAtProgramPriority(const std::function<void()>& start) {

@@ -126,6 +126,13 @@ bool IsOne();
 /// threads that never take a core from another by waking. Its threads started later inherit it.
 void LowerToJobPriority(pid_t id);
 
+/// Lets the calling thread, one that answers the user such as the interface thread or one that draws for a window, take
+/// a core from one of these as it wakes, at once, where otherwise it may wait out the slice of the core that the system
+/// gave that thread: it asks for short slices for itself. The threads and processes that it starts later have the
+/// usual slices. Where the system has no such slices, or the thread runs otherwise than as the normal kind at a nice
+/// value of 0 or more, as the user may have started the program, it is left as it is.
+void PreemptOnWaking();
+
 /// Runs `start` on a thread of the program's priority, on the cores of the calling thread, and waits for it. A process
 /// starts at the priority and on the cores of the thread that starts it, and one of these threads cannot raise itself
 /// again: what a job starts that must not begin lowered, such as a process that loads its libraries, is started here.

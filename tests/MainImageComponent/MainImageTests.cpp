@@ -8,6 +8,7 @@
 #include "Platform/EnumNames.h"
 #include "Platform/GeometryQt.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Scheduling.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 
+#include <future>
 #include <semaphore>
 
 #include <gmock/gmock.h>
@@ -352,6 +354,16 @@ TEST(CustomRenderLoop, RequestsDuringAFrameAddUpToOneMore) {
         mayFinish.release();
     }
     EXPECT_EQ(frames, 2);
+}
+
+// The thread that draws for a window takes a core from a job's thread as it wakes, as the interface thread does.
+TEST(CustomRenderLoop, DrawsOnAThreadScheduledAsTheInterfaceThread) {
+    std::promise<Scheduling> drawing;
+    {
+        CustomRenderLoop loop([&] { drawing.set_value(SchedulingOf()); });
+        loop.Invalidate();
+        EXPECT_EQ(drawing.get_future().get(), SchedulingOf(getpid()));
+    }
 }
 
 } // namespace

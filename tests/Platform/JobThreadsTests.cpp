@@ -1,5 +1,7 @@
 #include "Platform/JobThreads.h"
+#include "Support/Scheduling.h"
 #include "Support/Wait.h"
+#include "Support/WithoutPrivileges.h"
 
 #include <QScopeGuard>
 
@@ -7,8 +9,11 @@
 #include <ctime>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -71,6 +76,55 @@ TEST(JobThreads, TheSystemCountsTheTimeAThreadOfTheirsRan) {
     const std::optional<JobThreads::CoreTimes> times = read.get_future().get();
     ASSERT_TRUE(times) << "no counts of the thread's";
     EXPECT_GE(times->Ran, std::chrono::milliseconds(10));
+}
+
+/// The scheduling of a thread that the calling one starts, after `change`.
+Scheduling OfANewThread(const std::function<void()>& change = {}) {
+    Scheduling seen;
+    std::thread([&] {
+        if (change)
+            change();
+        seen = SchedulingOf();
+    }).join();
+    return seen;
+}
+
+// The interface thread takes a core from a job's thread as it wakes: it has a short slice of its own, at the policy and
+// nice value that it had, as has any thread of the normal kind that asks, without privileges. What such threads start
+// has the usual slice, and so have the job's threads, lowered still; a thread that runs otherwise is left so.
+TEST(JobThreads, ThreadsThatAnswerTheUserAloneHaveShortSlices) {
+    const Scheduling usual = OfANewThread();
+    if (usual.Slice == std::chrono::nanoseconds(0))
+        GTEST_SKIP() << "The system gives no thread a slice of its own.";
+    EXPECT_FALSE(usual.StartsAsUsual);
+    const auto shortSlice = std::chrono::microseconds(200);
+    // The test's own thread made the application object.
+    EXPECT_EQ(SchedulingOf(getpid()), (Scheduling{SCHED_OTHER, usual.Nice, shortSlice, true}));
+
+    const WithoutPrivileges unprivileged;
+    const auto nice = [](int value) { return [=] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), value); }; };
+    const auto batch = [] {
+        const sched_param none{.sched_priority = 0};
+        sched_setscheduler(0, SCHED_BATCH, &none);
+    };
+    const auto asking = [](const std::function<void()>& change) {
+        return [=] {
+            change();
+            JobThreads::PreemptOnWaking();
+        };
+    };
+    EXPECT_EQ(OfANewThread(asking(nice(5))), (Scheduling{SCHED_OTHER, 5, shortSlice, true}));
+    EXPECT_EQ(OfANewThread(asking(batch)), (Scheduling{SCHED_BATCH, usual.Nice, usual.Slice, false}));
+    std::optional<Scheduling> started;
+    OfANewThread([&] {
+        JobThreads::PreemptOnWaking();
+        started = OfANewThread();
+    });
+    EXPECT_EQ(started, usual);
+
+    std::promise<Scheduling> job;
+    JobThreads::Post([&] { job.set_value(SchedulingOf()); });
+    EXPECT_EQ(job.get_future().get(), (Scheduling{SCHED_BATCH, 19, usual.Slice, false}));
 }
 
 /// A turn whose work holds a thread but barely runs on it, as where other programs keep the cores, is told as
