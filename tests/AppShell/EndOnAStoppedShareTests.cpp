@@ -56,6 +56,7 @@ protected:
             [&](QProcessEnvironment& environment) {
                 environment.insert("XDG_DATA_HOME", QString::fromStdString(share.Path().string()));
                 environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.Path().string()));
+                environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path().string()));
             },
             [errors = errors.c_str()] {
                 if (const int file = open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0600); file >= 0)
@@ -108,7 +109,9 @@ protected:
     fs::path ListsWritten() const { return share.Backing() / "vistaloom" / "app-stored-data.json"; }
 
     const StoppableShare share;
-    const TemporaryFolder photos, cache, logs;
+    // A hurried end leaves its socket behind, in a runtime folder of its own and not in the one that the next tests'
+    // programs share.
+    const TemporaryFolder photos, cache, logs, runtime;
     const fs::path first = photos.Write("img1.jpg", MakeJpeg({.Color = Qt::gray}));
     const fs::path second = photos.Write("img2.jpg", MakeJpeg({.Color = Qt::gray}));
     const fs::path errors = logs / "stderr.txt";

@@ -10,13 +10,27 @@ namespace Vistaloom::Testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// A data folder that holds nothing but the machine's MIME database, and lasts as long as the process: the process's
+/// database goes on reading the folders that it found for a few seconds after they change, and a test's own folder
+/// would be gone by then, leaving the next test without the names of the types.
+const fs::path& MachineMime() {
+    static const TemporaryFolder folder;
+    static const bool isLinked = (fs::create_symlink("/usr/share/mime", folder / "mime"), true);
+    (void)isLinked;
+    return folder.Path();
+}
+
+} // namespace
+
 PrivateApplications::PrivateApplications() {
     fs::create_directories(Folder / "data/applications");
     fs::create_directories(Folder / "more/applications");
     fs::create_directories(Folder / "config");
-    fs::create_symlink("/usr/share/mime", Folder / "data/mime");
     for (const auto& [variable, value] :
-         {std::pair{"XDG_DATA_DIRS", (Folder / "data").native() + ":" + (Folder / "more").native()},
+         {std::pair{"XDG_DATA_DIRS",
+                    (Folder / "data").native() + ":" + (Folder / "more").native() + ":" + MachineMime().native()},
           {"XDG_CONFIG_DIRS", (Folder / "config").native()}}) {
         previous.emplace_back(variable, qgetenv(variable));
         qputenv(variable, QByteArray::fromStdString(value));

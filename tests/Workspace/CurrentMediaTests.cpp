@@ -135,6 +135,37 @@ TEST_F(CurrentMedia, StepBeyondThePreloadedNeighborFindsTheQuickPictureDecodedAh
         [&] { return VisibleName() == "img3.jpg" && Media.CurrentlyVisibleMediaSource()->PreviewType() == None; }));
 }
 
+// The quick picture ahead is dropped at a step elsewhere: one that ends its decode only after that is never shown,
+// where it would stand in for the file that the step reached, or overtake the switch to it.
+TEST_F(CurrentMedia, AQuickPictureAheadThatEndsAfterItWasDroppedIsNeverShown) {
+    const TaskCompletionSource<> decodes = OpenPhotosAndHoldDecodes(5);
+    const TaskCompletionSource<> aheadDecoded;
+    bool isAheadDecoded = false;
+    Media.BeforeShowingQuickPicture = [&](const CustomFilePtr& file) {
+        if (file != File("img3.jpg"))
+            return Task<>();
+        isAheadDecoded = true;
+        return aheadDecoded.GetTask();
+    };
+    QStringList shown;
+    const QObject listener;
+    QObject::connect(&Media, &WorkspaceCurrentMediaManager::CurrentlyVisibleMediaChanged, &listener,
+                     [&] { shown << VisibleName(); });
+
+    Workspace.Navigation().ShowNextPicture();
+    ASSERT_EQ(VisibleName(), "img2.jpg");
+    ASSERT_TRUE(WaitUntil([&] { return isAheadDecoded; }));
+    Session.SetCurrentFile(File("img4.jpg"));
+    aheadDecoded.SetResult();
+    RunQueuedWork();
+    decodes.SetResult();
+    EXPECT_TRUE(WaitUntil([&] {
+        return VisibleName() == "img4.jpg" &&
+               Media.CurrentlyVisibleMediaSource()->PreviewType() == CustomMediaSourcePreviewType::None;
+    }));
+    EXPECT_FALSE(shown.contains("img3.jpg")) << shown.join(", ").toStdString();
+}
+
 TEST_F(CurrentMedia, ComingBackBeforeAnotherFileShowsPreloadsAgain) {
     OpenPhotos(6);
     ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));

@@ -290,12 +290,18 @@ Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
     // step does not withdraw.
     if (picture && !HasData(*file, Part::BasicProperties))
         co_await loader.LoadFileDataAndWait(file, Part::BasicProperties, {.Owner = &quickPictures});
+    if (BeforeShowingQuickPicture)
+        co_await BeforeShowingQuickPicture(file);
     std::erase_if(quickPictures, [number](const auto& decode) { return decode.first == number; });
     if (const CustomFilePtr waiting = std::exchange(waitingQuickPicture, nullptr);
         waiting && waiting == session.CurrentFile() && waiting != visible.File)
         ShowQuickPicture(waiting);
     else if (waiting && waiting == fileAhead)
         StartQuickPictureAhead();
+    // Dropped while it decoded or waited, as the picture ahead is once its file's own image has loaded or a step has
+    // gone elsewhere: shown now, it would overtake the switch to the file that the step reached.
+    if (cancellation.IsCancellationRequested())
+        co_return;
 
     const CustomImageRenderMode mode = session.Settings().ImageRenderMode;
     // Its step has not come yet.

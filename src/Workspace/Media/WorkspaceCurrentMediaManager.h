@@ -95,6 +95,10 @@ public:
     /// Shows nothing if the list has become empty.
     void HandleSelectedFilesAdded();
 
+    /// When set, each quick picture awaits it once it has decoded, before it is shown or kept for its step: the way for
+    /// a test to hold one back until the steps that it races have come.
+    std::function<Task<>(CustomFilePtr)> BeforeShowingQuickPicture;
+
 Q_SIGNALS:
     // Each Preview comes just before its twin, for those who must act before the window refreshes.
     void CurrentFileChangedPreview(const Vistaloom::CustomFilePtr& newFile, const Vistaloom::CustomFilePtr& oldFile);

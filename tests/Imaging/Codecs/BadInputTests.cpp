@@ -254,6 +254,8 @@ TEST_F(Workers, OneThatReachesItsMemoryLimitFailsThatFileAndGoesOn) {
     rlimit memory{};
     ASSERT_EQ(prlimit(worker, RLIMIT_DATA, nullptr, &memory), 0);
     EXPECT_NE(memory.rlim_max, RLIM_INFINITY);
+    // The worker stays warm for the next test, which must find it with its own limit.
+    const auto restore = qScopeGuard([this, own = memory] { prlimit(worker, RLIMIT_DATA, &own, nullptr); });
     memory.rlim_cur = 512 << 20;
     ASSERT_EQ(prlimit(worker, RLIMIT_DATA, &memory, nullptr), 0);
     EXPECT_THAT(FailureOf(OnePixelInAHugeTile()), testing::HasSubstr("too large"));

@@ -10,6 +10,7 @@
 #include "Support/Wait.h"
 #include "WorkerThreads.h"
 
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <functional>
@@ -497,6 +498,11 @@ TEST(Tiff, ACancelInTheMiddleOfAPageStopsEveryThread) {
     }
     // Held where it is, so that the cancel comes before the page is done.
     kill(workers[0], SIGSTOP);
+    // Where the page was done all the same, the worker waits in the pool for the next test, which must find it going.
+    const auto resume = qScopeGuard([&] {
+        if (std::ranges::count(WorkerProcesses(), workers[0]))
+            kill(workers[0], SIGCONT);
+    });
     ASSERT_NE(decode.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "The page was read too soon.";
     cancellation.Cancel();
     ASSERT_TRUE(WaitUntil([&] { return decode.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
