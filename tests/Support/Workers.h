@@ -104,11 +104,12 @@ inline cpu_set_t CoresOf(pid_t thread) {
     return cores;
 }
 
-/// A process's nice value and scheduling policy.
+/// A process's nice value and scheduling policy, without whether the threads that it starts take the policy too: the
+/// interface thread's do not.
 inline std::pair<int, int> PriorityOf(pid_t process) {
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(process));
-    return {errno == 0 ? nice : -100, sched_getscheduler(process)};
+    return {errno == 0 ? nice : -100, sched_getscheduler(process) & ~SCHED_RESET_ON_FORK};
 }
 
 /// How much of its memory a process holds, in bytes.

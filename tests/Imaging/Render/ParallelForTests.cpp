@@ -29,7 +29,9 @@ struct Priority {
 };
 
 Priority OfThisThread() {
-    return {getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), sched_getscheduler(0), JobWork::IsCurrent()};
+    // Without whether the threads that it starts take the policy too: the interface thread's do not.
+    return {getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), sched_getscheduler(0) & ~SCHED_RESET_ON_FORK,
+            JobWork::IsCurrent()};
 }
 
 /// The priorities of the threads that ran each index, and of the loops nested in them.
