@@ -1517,6 +1517,22 @@ std::vector<Place> DialogPlaces() {
          DialogOf(MenuRowOf(exportPanel, "Profiles", "Save to the list\u2026")),
          {Button, CheckBox, TextBox},
          true},
+        {"Names of exported files dialog",
+         DialogOf(MenuRowOf(
+             [](SweepWindow& sweep) -> QWidget& {
+                 // Renaming is offered where several files go into a folder.
+                 auto& panel = static_cast<ExportPanel&>(OpenExportOfThree(sweep));
+                 Click(panel, "Copy");
+                 Await(panel.WhenSubPanelShown());
+                 // On already when the dialog opens again.
+                 if (auto& rename = Find<QCheckBox>(panel, "Rename the exported files"); !rename.isChecked())
+                     Click(rename);
+                 Settle();
+                 return panel;
+             },
+             "Defaults", "Edit the default\u2026")),
+         {Button, CheckBox, DropDown, TextBox, Text},
+         true},
         {"Shortcut editor",
          DialogOf([](SweepWindow& sweep) {
              sweep.app.Workspace().UI().OpenViewDialog(ViewDialogType::KeyboardShortcutsEditDialog, {});

@@ -1,6 +1,7 @@
 #include "CoreComponents/Flyouts/WindowLayer.h"
 
 #include "CoreComponents/Flyouts/ClosingClick.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/Layout/TabOrder.h"
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
@@ -17,7 +18,7 @@ namespace {
 void ScrollIntoView(QWidget& widget) {
     for (QWidget* ancestor = widget.parentWidget(); ancestor; ancestor = ancestor->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(ancestor))
-            area->ensureWidgetVisible(&widget, 0, Theme::Spacing);
+            ShowWhole(*area, widget, 0, Theme::Spacing);
 }
 
 /// The card's surface and shadow, beneath its content. It is a widget of its own so that, moved or resized, it has all

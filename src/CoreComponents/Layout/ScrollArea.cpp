@@ -13,11 +13,47 @@ int PreferredHeight(const QWidget& widget, int width) {
     return std::clamp(height, widget.minimumHeight(), widget.maximumHeight());
 }
 
+namespace {
+
+/// The value of a bar that brings the span from `start` to `end` (exclusive) into the view of `length` at `shown`, with
+/// `margin` on each side where the view has room for it: the least move, or the span's middle in the view's where the
+/// view is too short for it.
+int ValueShowing(int shown, int length, int start, int end, int margin) {
+    if (start >= shown && end <= shown + length)
+        return shown;
+    start -= margin;
+    end += margin;
+    if (end - start > length)
+        return (start + end) / 2 - length / 2;
+    return end > shown + length ? end - length : start;
+}
+
+} // namespace
+
+void ShowWhole(QScrollArea& area, const QWidget& widget, int xMargin, int yMargin) {
+    const QWidget* content = area.widget();
+    if (!content || !content->isAncestorOf(&widget))
+        return;
+    const QRect place(widget.mapTo(content, QPoint()), widget.size());
+    const QSize view = area.viewport()->size();
+    QScrollBar& across = *area.horizontalScrollBar();
+    QScrollBar& down = *area.verticalScrollBar();
+    // A bar is moved only where the widget is out of its view: a bar from right to left counts from the other side.
+    if (const int shown = -content->x(),
+        value = ValueShowing(shown, view.width(), place.left(), place.right() + 1, xMargin);
+        value != shown)
+        across.setValue(value);
+    if (const int shown = -content->y(),
+        value = ValueShowing(shown, view.height(), place.top(), place.bottom() + 1, yMargin);
+        value != shown)
+        down.setValue(value);
+}
+
 void ScrollIntoView(QWidget& widget, int margin) {
     for (QWidget* above = widget.parentWidget(); above; above = above->parentWidget()) {
         QCoreApplication::sendPostedEvents(above, QEvent::LayoutRequest);
         if (auto* area = qobject_cast<QScrollArea*>(above)) {
-            area->ensureWidgetVisible(&widget, 0, margin);
+            ShowWhole(*area, widget, 0, margin);
             return;
         }
     }
@@ -36,10 +72,11 @@ ScrollArea::ScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) 
             verticalScrollBar()->setRange(0, 0);
     });
     // A control that the keys reach comes into view whole, however they came: Qt's own scroll on Tab misses a stop
-    // that Tab reaches from outside the area, as from a footer's buttons back to the top, and one given the keys.
+    // that Tab reaches from outside the area, as from a footer's buttons back to the top, and one given the keys, and
+    // of a box it brings in only the caret, which leaves the box's bottom cut at the edge of the view.
     focusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && widget() && widget()->isAncestorOf(now) && now->window()->testAttribute(Qt::WA_KeyboardFocusChange))
-            ensureWidgetVisible(now);
+            ShowWhole(*this, *now, 50, 50);
     });
 }
 

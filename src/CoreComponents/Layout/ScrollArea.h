@@ -8,6 +8,9 @@ namespace Vistaloom {
 
 /// The height that a widget wants at a width.
 int PreferredHeight(const QWidget& widget, int width);
+/// Scrolls `area` as little as brings all of `widget` into view, with the margins around it where the view has room
+/// for them. Qt's own scroll brings in only the caret of a box, and leaves the rest of the box cut at the edge.
+void ShowWhole(QScrollArea& area, const QWidget& widget, int xMargin, int yMargin);
 /// Scrolls the nearest area around `widget` as little as brings it whole into view, with `margin` around it, once each
 /// layout up to the area has given it the room that it has just been asked for, as a line that has just come.
 void ScrollIntoView(QWidget& widget, int margin);
