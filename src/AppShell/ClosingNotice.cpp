@@ -39,6 +39,9 @@ ClosingNotice::ClosingNotice(bool isDark, QRect over, std::function<QStringList(
     QTimer::singleShot(ShownAfter, this, [this, endNow, over] {
         Update();
         adjustSize();
+        // A window is given at most two thirds of the screen's width, after its height was taken for the width that
+        // it asked for: narrowed, its lines wrap into more than that height holds.
+        FitHeight();
         if (over.isValid())
             move(over.center() - rect().center());
         show();
@@ -56,6 +59,17 @@ void ClosingNotice::Update() {
     text += "\n\nEnd now to end at once: a file in hand is left unfinished, hidden, and goes at the next start; what "
             "could not be written is named now, and again at the next start.";
     message->setText(text);
+    // What it waits for may grow while it shows.
+    if (isVisible())
+        FitHeight();
+}
+
+void ClosingNotice::FitHeight() {
+    // The rows keep the heights of the text before until they are laid out again.
+    layout()->invalidate();
+    layout()->activate();
+    if (const int needed = layout()->totalHeightForWidth(width()); needed > height())
+        resize(width(), needed);
 }
 
 } // namespace Vistaloom

@@ -28,6 +28,8 @@ Q_SIGNALS:
 
 private:
     void Update();
+    /// Grows to the height that its lines take at its width.
+    void FitHeight();
 
     std::function<QStringList()> waits;
     Label* message;

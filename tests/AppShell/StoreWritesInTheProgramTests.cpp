@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
@@ -554,6 +555,35 @@ TEST_F(QuickAccessOnAStoppedShare, WhatIsAddedMeanwhileOutlivesItsWindowAndIsWri
     Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
     EXPECT_THAT(ReadFile(share.Backing() / lists.FilePath().filename()).toStdString(),
                 HasSubstr(folder.Path().string()));
+}
+
+// The notice holds every line that it says, at once and at twice the scale: a path too long for the screen's room,
+// which narrows it after its height was taken, and the waits that come while it shows.
+TEST(ClosingNoticeTest, HoldsEveryLine) {
+    QStringList waits{"Settings: /tmp/" + QString(160, u'x') + "/settings.json"};
+    const ClosingNotice notice(true, {}, [&] { return waits; });
+    const auto isWhole = [&] {
+        Settle();
+        return std::ranges::all_of(notice.findChildren<QLabel*>(), [](const QLabel* label) {
+            return !label->wordWrap() || label->height() >= label->heightForWidth(label->width());
+        });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return ShownClosingNotice() == &notice; }));
+    EXPECT_TRUE(isWhole());
+    for (int i = 0; i < 8; ++i)
+        waits << QString("Export profiles: /tmp/the data folder/%1/export-profiles.json").arg(i);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(notice).find("folder/7/") != std::string::npos; }));
+    EXPECT_TRUE(isWhole());
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2")
+        return;
+    QProcess twice;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    twice.setProcessEnvironment(environment);
+    twice.setProcessChannelMode(QProcess::MergedChannels);
+    twice.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClosingNoticeTest.HoldsEveryLine"});
+    ASSERT_TRUE(twice.waitForFinished(-1));
+    EXPECT_EQ(twice.exitCode(), 0) << twice.readAll().toStdString();
 }
 
 /// Whether the window had closed as the notice of what the end waits for first showed.
