@@ -99,6 +99,9 @@ protected:
         }));
         title = display.WindowTitles().front();
         addToQuickAccess();
+        // The window answers a ping after the keys sent before it: the entry is in the list, whatever else of the
+        // first write may still wait on the share.
+        ASSERT_TRUE(display.Answers());
         ASSERT_TRUE(WaitUntil([&] { return WaitsOnAShare(pid); }));
     }
 
