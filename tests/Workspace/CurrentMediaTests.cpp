@@ -1,5 +1,8 @@
+#include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -164,6 +167,55 @@ TEST_F(CurrentMedia, AQuickPictureAheadThatEndsAfterItWasDroppedIsNeverShown) {
                Media.CurrentlyVisibleMediaSource()->PreviewType() == CustomMediaSourcePreviewType::None;
     }));
     EXPECT_FALSE(shown.contains("img3.jpg")) << shown.join(", ").toStdString();
+}
+
+// A file that remembers effects is shown once their assets have loaded. The quick pictures that end meanwhile, of a
+// file passed on the way or of this one, must not overtake that switch: the window would keep them for good.
+TEST_F(CurrentMedia, AQuickPictureThatEndsWhileTheReachedFileWaitsForItsEffectsNeverOvertakesIt) {
+    const TemporaryFolder textures;
+    auto texture = std::make_shared<BlendWithTextureEffectData>();
+    texture->TextureFile = {.FilePath = textures.Write("paper.jpg", MakeJpeg({.Size = {3000, 3000}}))};
+    const TaskCompletionSource<> decodes = OpenPhotosAndHoldDecodes(5);
+    File("img4.jpg")->SavedProperties().CombinedExtraEffectData = CombinedExtraEffectData::FromEffects({texture});
+    // The image comes without the assets, so the switch to it has to wait for them.
+    Session.FileMediaLoader().LoadEffectAssets = nullptr;
+    // The file passed on the way, then the one reached.
+    const std::map<QString, TaskCompletionSource<>> quickPictures{{"img3.jpg", {}}, {"img4.jpg", {}}};
+    QStringList held;
+    Media.BeforeShowingQuickPicture = [&](const CustomFilePtr& file) {
+        const auto found = quickPictures.find(file->File()->Name());
+        if (found == quickPictures.end())
+            return Task<>();
+        held << found->first;
+        return found->second.GetTask();
+    };
+    QStringList shown;
+    std::optional<bool> didSwitchWait;
+    const QObject listener;
+    QObject::connect(&Media, &WorkspaceCurrentMediaManager::CurrentlyVisibleMediaChanged, &listener,
+                     [&] { shown << VisibleName(); });
+    // Comes after the manager's own handler, which has begun the switch.
+    QObject::connect(&Session.FileMediaLoader(), &CustomStorageFileMediaLoader::FileDataPartiallyLoaded, &listener,
+                     [&](const CustomFileDataLoadResultExtra& result) {
+                         if (result.File != File("img4.jpg") || result.FilePart != CustomFilePart::Media ||
+                             didSwitchWait)
+                             return;
+                         didSwitchWait = VisibleName() != "img4.jpg";
+                         for (const auto& [name, decoded] : quickPictures)
+                             decoded.SetResult();
+                     });
+
+    for (int step = 0; step < 3; ++step)
+        Workspace.Navigation().ShowNextPicture();
+    ASSERT_EQ(Session.CurrentFile(), File("img4.jpg"));
+    ASSERT_TRUE(WaitUntil([&] { return held.size() == 2; }));
+    decodes.SetResult();
+    EXPECT_TRUE(WaitUntil([&] {
+        return VisibleName() == "img4.jpg" &&
+               Media.CurrentlyVisibleMediaSource()->PreviewType() == CustomMediaSourcePreviewType::None;
+    })) << shown.join(", ").toStdString();
+    EXPECT_EQ(didSwitchWait, true);
+    EXPECT_EQ(shown, QStringList({"img2.jpg", "img4.jpg"}));
 }
 
 TEST_F(CurrentMedia, ComingBackBeforeAnotherFileShowsPreloadsAgain) {

@@ -310,9 +310,10 @@ Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
             pictureAhead = QuickPictureSource(std::move(*picture), mode);
         co_return;
     }
+    // None shows once the current file's own image is shown, or while a switch waits to show it.
     const CustomFilePtr current = session.CurrentFile();
     if (!picture || !HasData(*file, Part::BasicProperties) || number <= shownQuickPicture || file == visible.File ||
-        visible.File == current || IsInGrid() || IsCurrentFileBlanked())
+        visible.File == current || arrivingFile == current || IsInGrid() || IsCurrentFileBlanked())
         co_return;
     // A file that has been passed may also have left the list meanwhile.
     if (file != current && std::ranges::find(session.FilesFiltered(), file) == session.FilesFiltered().end())
@@ -389,7 +390,12 @@ Task<> WorkspaceCurrentMediaManager::SwitchTo(LoadedMediaFile next) {
     const std::uint64_t number = ++switchCount;
     // A file that remembers effects is shown with them, never first without.
     if (Task<> assets = effects.LoadEffectAssetsForNewCurrentlyVisibleFileIfNeeded(next.File); !assets.IsCompleted()) {
+        // A file's own media is newer than every quick picture: none that ends meanwhile may take its place.
+        if (next.File && next.MediaSource == next.File->MediaSource())
+            std::tie(arrivingFile, arrivingSwitch) = std::pair(next.File, number);
         co_await WhenDoneIgnoringFailure(std::move(assets));
+        if (arrivingSwitch == number)
+            arrivingFile = nullptr;
         if (number != switchCount || next.File != session.CurrentFile()) {
             UpdateIsLoadingCurrentImageCached();
             co_return;

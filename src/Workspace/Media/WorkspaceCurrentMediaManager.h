@@ -154,6 +154,9 @@ private:
     CurrentlyVisibleMediaChangeStage stage = CurrentlyVisibleMediaChangeStage::None;
     /// Tells a switch that has waited whether a later one has overtaken it.
     std::uint64_t switchCount = 0;
+    /// The file whose own media a switch waits to show until its effects' assets have loaded, and that switch's number.
+    CustomFilePtr arrivingFile;
+    std::uint64_t arrivingSwitch = 0;
     CustomFilePtr lastCurrentFile;
     std::optional<std::chrono::steady_clock::time_point> pictureChangedTime;
     bool wasLoadingCurrentImage = false;
