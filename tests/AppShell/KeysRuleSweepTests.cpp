@@ -81,6 +81,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -2015,7 +2016,8 @@ std::vector<Row> BoxEscapeRows() {
         rows.push_back(
             {place.Name + ", Escape in each box reached with Tab",
              [place](SweepWindow& sweep) {
-                 QWidget* root = &place.Open(sweep);
+                 // A dialog that the Escape closed may be gone with it.
+                 QPointer<QWidget> root = &place.Open(sweep);
                  std::vector<QString> names;
                  for (QWidget* control : ControlsOf(*root))
                      // A read-only text, as an output to copy, is not a box to type in.
@@ -2025,7 +2027,7 @@ std::vector<Row> BoxEscapeRows() {
                          names.push_back(NameOf(*control));
                  ASSERT_FALSE(names.empty()) << "The place has no box";
                  for (std::size_t i = 0; i < names.size(); ++i) {
-                     if (!root->isVisible()) {
+                     if (!root || !root->isVisible()) {
                          // The card closed with the Escape: it opens again from the start.
                          std::vector<PanelType> open;
                          for (const auto& [type, properties] : sweep.app.Workspace().UI().OpenPanels)
@@ -2061,7 +2063,7 @@ std::vector<Row> BoxEscapeRows() {
                          PressKey(sweep.app.Window, Qt::Key_Space);
                          Settle();
                          EXPECT_EQ(sweep.app.Workspace().CurrentlyOpenDialog(), nullptr) << "Space asked a question";
-                         EXPECT_TRUE(root->isVisible());
+                         EXPECT_TRUE(root && root->isVisible());
                          if (testing::Test::HasFailure())
                              return;
                          continue;
@@ -2078,7 +2080,7 @@ std::vector<Row> BoxEscapeRows() {
                  // The editor closes with Escape, now that the keys are the window's; a tool's work is left with
                  // the question's yes, which ends the tool.
                  bool asked = false;
-                 for (int j = 0; j < 4 && place.HoldsWork && root->isVisible(); ++j) {
+                 for (int j = 0; j < 4 && place.HoldsWork && root && root->isVisible(); ++j) {
                      PressKey(sweep.app.Window, Qt::Key_Escape);
                      Settle();
                      if (QWidget* question = sweep.app.Workspace().CurrentlyOpenDialog()) {

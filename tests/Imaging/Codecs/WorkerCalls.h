@@ -2,7 +2,10 @@
 // that what the worker itself may do is seen from the outside. x86-64 only.
 #pragma once
 
+#include "Support/Wait.h"
+
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 
@@ -19,6 +22,12 @@ class WorkerCalls {
 public:
     /// Stops the worker where it waits. IsAttached() is false where the system allows no tracing.
     explicit WorkerCalls(pid_t worker) : worker(worker) {
+        // A worker still at the end of its last answer, on a busy machine, has not yet come to wait.
+        EXPECT_TRUE(WaitUntil([worker] {
+            std::string call;
+            std::ifstream("/proc/" + std::to_string(worker) + "/syscall") >> call;
+            return !call.empty() && call != "running";
+        })) << "The worker does not come to wait.";
         if (ptrace(PTRACE_SEIZE, worker, nullptr, nullptr) != 0)
             return;
         isAttached = true;
