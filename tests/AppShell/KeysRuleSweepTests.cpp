@@ -2038,7 +2038,7 @@ std::vector<Row> BoxEscapeRows() {
                          Settle();
                          root = &place.Open(sweep);
                      }
-                     QWidget* box = nullptr;
+                     QPointer<QWidget> box;
                      for (QWidget* control : ControlsOf(*root))
                          if (NameOf(*control) == names[i] && KindOf(*control) != Control::Text)
                              box = control;
@@ -2052,7 +2052,8 @@ std::vector<Row> BoxEscapeRows() {
                      const QString name = sweep.app.CurrentName();
                      const std::size_t files = sweep.app.Session().FilesFiltered().size();
                      for (int j = 0;
-                          j < 3 && sweep.Focus() && (sweep.Focus() == box || box->isAncestorOf(sweep.Focus())); ++j)
+                          j < 3 && box && sweep.Focus() && (sweep.Focus() == box || box->isAncestorOf(sweep.Focus()));
+                          ++j)
                          PressKey(sweep.app.Window, Qt::Key_Escape);
                      const std::string focused = sweep.Focus() ? NameOf(*sweep.Focus()).toStdString() : "nothing";
                      EXPECT_EQ(FocusKeyBlock::WhoHasTheKeys(sweep.app.Window), KeysHolder::Viewer)
