@@ -9,6 +9,7 @@
 #include "Support/Printers.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Threads.h"
 #include "Support/Wait.h"
 
 #include <QScopeGuard>
@@ -125,7 +126,8 @@ TEST_F(Files, CommitKeepsModeAndAttributesAndLeavesNoLitter) {
     EXPECT_EQ(CountEntries(), 1);
 
     const fs::path longest = folder / std::string(255, 'n');
-    umask(022);
+    const mode_t mask = umask(022);
+    const auto restoreMask = qScopeGuard([&] { umask(mask); });
     CommitFile(longest, "first", FailIfExists);
     EXPECT_EQ(fs::status(longest).permissions(), fs::perms(0644));
 }
@@ -246,15 +248,18 @@ TEST(FileCommit, SharesOneSyncfsOnlyWhereItReportsEveryFilesFailure) {
 
 TEST_F(Files, CommitThatRunsOutOfRoomLeavesTheOldFile) {
     // A limit on file size fails a write half-way, as a full disk does.
-    std::signal(SIGXFSZ, SIG_IGN);
+    const auto signalAction = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restoreSignal = qScopeGuard([&] { std::signal(SIGXFSZ, signalAction); });
     rlimit normal{};
     getrlimit(RLIMIT_FSIZE, &normal);
     const rlimit tight{1000, normal.rlim_max};
     {
         FileCommit commit(photo, ReplaceExisting);
-        setrlimit(RLIMIT_FSIZE, &tight);
-        const auto error = ErrorOf([&] { commit.Write(QByteArray(5000, 'x')); });
-        setrlimit(RLIMIT_FSIZE, &normal);
+        const auto error = [&] {
+            setrlimit(RLIMIT_FSIZE, &tight);
+            const auto restoreLimit = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &normal); });
+            return ErrorOf([&] { commit.Write(QByteArray(5000, 'x')); });
+        }();
         EXPECT_TRUE(error);
         EXPECT_THROW(commit.Commit(), FileError);
     }
@@ -487,20 +492,6 @@ bool IsMapped(const void* at) {
     return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
 }
 
-/// How often the thread of this process that has `name` has gone to sleep; -1 without such a thread.
-long long SleepsOfThread(const std::string& name) {
-    for (const fs::directory_entry& thread : fs::directory_iterator("/proc/self/task")) {
-        std::string comm;
-        if (!std::getline(std::ifstream(thread.path() / "comm"), comm) || comm != name)
-            continue;
-        std::ifstream status(thread.path() / "status");
-        for (std::string word; status >> word;)
-            if (word == "voluntary_ctxt_switches:" && status >> word)
-                return std::stoll(word);
-    }
-    return -1;
-}
-
 /// A large block that is freed serves the next of about its size, and goes back to the system with the freed memory.
 TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) {
 #if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
@@ -566,29 +557,38 @@ TEST(LargeBlocks, AFreedOneThatServesNothingGoesBackOfItself) {
 /// thread that unmaps them wakes for that once, not once for each, and sleeps from then on, so that a window at rest
 /// spends nothing on them.
 TEST(LargeBlocks, TheFreedOnesGoBackTogetherAndTheirThreadThenSleeps) {
+    using Testing::Sleep, Testing::SleepOf, Testing::SleepsOf;
     // The thread starts with the first block kept.
     void* const first = SystemMemory::AllocateLarge(4 << 20);
     SystemMemory::FreeLarge(first);
     ASSERT_TRUE(Testing::WaitUntil([&] { return !IsMapped(first); }));
-    const long long before = SleepsOfThread("kept blocks");
+    const pid_t releaser = Testing::ThreadNamed("kept blocks");
+    // Counted from its sleep without end, which it goes back to once it has unmapped what it kept.
+    const auto isAtRest = [&] { return SleepOf(releaser) == Sleep::WithoutEnd; };
+    ASSERT_TRUE(Testing::WaitUntil(isAtRest));
+    const long long before = SleepsOf(releaser);
     ASSERT_GE(before, 0);
 
-    // Freed a little apart, as the strips of a pass are.
+    // Freed a little apart, as the strips of a pass are: each while the thread sleeps, which a free that woke it would
+    // count.
     std::vector<void*> blocks;
     for (std::size_t megabytes = 1; megabytes <= 10; ++megabytes)
         blocks.push_back(SystemMemory::AllocateLarge(megabytes << 20));
+    const auto firstFreedAt = std::chrono::steady_clock::now();
     for (void* const block : blocks) {
         SystemMemory::FreeLarge(block);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(Testing::WaitUntil([&] { return SleepOf(releaser) != Sleep::None; }));
     }
-    EXPECT_TRUE(Testing::WaitUntil(
-        [&] { return std::ranges::none_of(blocks, [](const void* block) { return IsMapped(block); }); }));
+    const auto freeing = std::chrono::steady_clock::now() - firstFreedAt;
+    // A thread that woke now and then to look would never be at rest.
+    EXPECT_TRUE(Testing::WaitUntil(isAtRest));
+    EXPECT_TRUE(std::ranges::none_of(blocks, [](const void* block) { return IsMapped(block); }));
     // Woken by the first, when the first would have lain unused long enough and when the last has: a sleep or two
-    // besides for the lock that the frees held. One for each block would be ten.
-    const long long after = SleepsOfThread("kept blocks");
-    EXPECT_LE(after - before, 5);
-    EXPECT_FALSE(
-        Testing::WaitUntil([&] { return SleepsOfThread("kept blocks") != after; }, std::chrono::milliseconds(1500)));
+    // besides for the locks that the frees and the unmapping held. One for each block would be ten. Frees that a busy
+    // machine spread past the half second that a block is kept for wake it twice more in each half second at most.
+    const long long after = SleepsOf(releaser);
+    EXPECT_LE(after - before, 5 + 2 * (freeing / std::chrono::milliseconds(500)));
+    EXPECT_FALSE(Testing::WaitUntil([&] { return SleepsOf(releaser) != after; }, std::chrono::milliseconds(1500)));
 }
 
 TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {

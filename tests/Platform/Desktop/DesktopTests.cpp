@@ -15,6 +15,7 @@
 #include "Support/PrivateApplications.h"
 #include "Support/StalledFileSystem.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Threads.h"
 #include "Support/Wait.h"
 #include "Support/WithoutPrivileges.h"
 
@@ -72,18 +73,21 @@ TEST(Trash, ARecordThatCannotBeWrittenGivesItsOwnReason) {
     // A limit on file size fails the record's write with a reason other than a full disk.
     const TemporaryFolder folder;
     const auto photo = folder.Write("photo.jpg", "kept");
-    std::signal(SIGXFSZ, SIG_IGN);
+    const auto signalAction = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restoreSignal = qScopeGuard([&] { std::signal(SIGXFSZ, signalAction); });
     rlimit normal{};
     getrlimit(RLIMIT_FSIZE, &normal);
     const rlimit none{0, normal.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &none);
     std::optional<FileError> failure;
-    try {
-        MoveToTrash(photo);
-    } catch (const FileError& error) {
-        failure = error;
+    {
+        setrlimit(RLIMIT_FSIZE, &none);
+        const auto restoreLimit = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &normal); });
+        try {
+            MoveToTrash(photo);
+        } catch (const FileError& error) {
+            failure = error;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &normal);
 
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->Kind(), FileErrorKind::TooLarge);
@@ -422,9 +426,16 @@ TEST(SingleInstance, AStartDuringACloseBecomesTheInstanceOnlyOnceTheLockIsFree) 
     EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
     EXPECT_TRUE(WaitUntil([] { return InstanceFiles().size() == 1; }));
 
-    // One that ends while the start still tries gives way to it.
-    auto waiting = start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // One that ends while the start still tries gives way to it. The start has not given up once it has slept between
+    // its tries a while.
+    const auto starter = std::make_shared<std::atomic<pid_t>>(0);
+    auto waiting = RunOnPool([starter] {
+        *starter = gettid();
+        return SingleInstance().HandOver({"/", {"a.jpg"}});
+    });
+    ASSERT_TRUE(WaitUntil([&] { return *starter != 0; }));
+    const long long sleeps = SleepsOf(*starter);
+    ASSERT_TRUE(WaitUntil([&] { return waiting.IsCompleted() || SleepsOf(*starter) >= sleeps + 20; }));
     ASSERT_FALSE(waiting.IsCompleted());
     closing.End();
     EXPECT_EQ(Await(waiting), HandOverOutcome::Instance);
@@ -579,6 +590,15 @@ bool IsPending(int number) {
     return sigpending(&pending) == 0 && sigismember(&pending, number) == 1;
 }
 
+/// Waits until a thread has taken `number`, without the event loop, which would hand it on; whether one did in time.
+bool WaitUntilTaken(int number) {
+    const auto sentAt = std::chrono::steady_clock::now();
+    while (IsPending(number))
+        if (std::chrono::steady_clock::now() - sentAt > std::chrono::seconds(20))
+            return false;
+    return true;
+}
+
 // Each one, so that a later signal can answer what the first one asked, also one that comes long after the last was
 // taken: only one left untaken that long ends the program. What an earlier object left untaken as it went is not the
 // later one's.
@@ -588,10 +608,8 @@ TEST(TerminationSignals, ArriveThroughTheEventLoopEachTime) {
             const TerminationSignals earlier;
             Send(SIGTERM);
             // Taken by its thread, while the event loop, which would hand it on, does not run.
-            const auto sentAt = std::chrono::steady_clock::now();
-            while (IsPending(SIGTERM))
-                if (std::chrono::steady_clock::now() - sentAt > std::chrono::seconds(20))
-                    return false;
+            if (!WaitUntilTaken(SIGTERM))
+                return false;
         }
         const TerminationSignals termination;
         const QSignalSpy received(&termination, &TerminationSignals::Received);
@@ -640,6 +658,9 @@ TEST(TerminationSignals, ThoseThatComeTogetherAreOneAndOnlyAStuckThreadIsNotWait
             TerminationSignals::BlockInEveryThread();
             const TerminationSignals termination;
             Send(SIGTERM);
+            // Long after the first was taken, and never merged with it.
+            if (!WaitUntilTaken(SIGTERM))
+                std::exit(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1200));
             Send(SIGTERM);
             std::this_thread::sleep_for(std::chrono::seconds(20));
