@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 
 #include <fcntl.h>
@@ -158,6 +159,9 @@ TEST_F(ProgramOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingThe
     kill(pid, SIGTERM);
     kill(pid, SIGTERM);
     EXPECT_TRUE(program->waitForFinished(20'000));
+    // Ended as a hurried end ends, at once and running nothing more, and not by a signal or a crash on the way out.
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), EXIT_FAILURE);
 
     const std::string lost =
         "Quick access and recent files: " + (share.Path() / "vistaloom" / "app-stored-data.json").string() +

@@ -195,7 +195,9 @@ TEST_F(SessionWatching, ReadsRewrittenFilesAgain) {
 TEST_F(SessionWatching, EndsEqualToAFolderThatChangesAtRandom) {
     Names names = Numbered(1200);
     Write(names);
-    const unsigned seed = std::random_device()();
+    // The same changes on each run, unless another seed is asked for as the soak tests take theirs, 7 in
+    // VISTALOOM_SOAK=7x100.
+    const unsigned seed = std::max(1U, qEnvironmentVariable("VISTALOOM_SOAK").section('x', 0, 0).toUInt());
     SCOPED_TRACE(seed);
     Set(&SessionSettings::OrderOption, OrderOption::DateModifiedAscending);
 

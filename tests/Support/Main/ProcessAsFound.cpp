@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -20,6 +22,30 @@ constexpr const char* variables[] = {
     "TZ",   "CUPS_SERVER",   "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS", "ALSA_CONFIG_PATH"};
 /// Those whose handling tests change: a write past a size limit, the notice of a lease, and the requests to end.
 constexpr int signals[] = {SIGXFSZ, SIGIO, SIGTERM, SIGINT, SIGHUP};
+
+/// Takes the requests to end that wait, blocked as they are in every thread, for a taker: one that a test sent itself
+/// and failed before it was taken would reach the next test's at once.
+void TakeWaitingRequestsToEnd() {
+    sigset_t requests;
+    sigemptyset(&requests);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&requests, number);
+    const timespec none{};
+    for (int number; (number = sigtimedwait(&requests, nullptr, &none)) > 0;)
+        ADD_FAILURE() << "A SIG" << sigabbrev_np(number) << " that the test sent was left untaken.";
+}
+
+/// The sockets that the test's instances left in the runtime folder, which the tests of the process share: one that
+/// was killed leaves its own, as a failed test may leave one that it held.
+void RemoveInstanceSockets() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime, ignored))
+        if (entry.path().filename().native().starts_with("vistaloom-"))
+            std::filesystem::remove(entry.path(), ignored);
+}
 
 } // namespace
 
@@ -58,6 +84,8 @@ void ProcessAsFound::OnTestEnd(const testing::TestInfo&) {
     for (const auto& [variable, value] : environment)
         value ? setenv(variable, value->c_str(), 1) : unsetenv(variable);
     tzset();
+    RemoveInstanceSockets();
+    TakeWaitingRequestsToEnd();
     for (const auto& [number, disposition] : dispositions)
         sigaction(number, &disposition, nullptr);
 }

@@ -16,8 +16,9 @@
 namespace Vistaloom::Testing {
 
 /// Appended to the listeners once the private desktop and the application object are made. The program's app-wide
-/// managers and stores are made afresh for each test, the data and cache folders start empty, and what tests change
-/// of the process is put back: `onUnhandledException` takes the exceptions that no slot catches again.
+/// managers and stores are made afresh for each test, the data and cache folders start empty, no program's socket is
+/// left in the runtime folder nor a request to end waiting, and what tests change of the process is put back:
+/// `onUnhandledException` takes the exceptions that no slot catches again.
 class ProcessAsFound : public testing::EmptyTestEventListener {
 public:
     explicit ProcessAsFound(UnhandledExceptionHandler onUnhandledException);
