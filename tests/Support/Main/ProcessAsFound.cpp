@@ -66,6 +66,9 @@ void ProcessAsFound::OnTestStart(const testing::TestInfo&) {
     std::error_code ignored;
     std::filesystem::remove_all(AppFolders::LocalData(), ignored);
     std::filesystem::remove_all(AppFolders::UserCache() / "vistaloom", ignored);
+    // And the desktop's own lists that the program adds to, which a test reads whole.
+    std::filesystem::remove(AppFolders::UserData() / "recently-used.xbel", ignored);
+    std::filesystem::remove_all(AppFolders::UserData() / "Trash", ignored);
 }
 
 void ProcessAsFound::OnTestEnd(const testing::TestInfo&) {
