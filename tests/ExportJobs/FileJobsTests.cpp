@@ -1238,9 +1238,9 @@ TEST_F(FileJobs, ACopyOfManyFilesHoldsNoMoreOpenThanTheProcessMay) {
     rlimit fewer = before;
     fewer.rlim_cur = 256;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &fewer), 0);
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_NOFILE, &before); });
     const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
                                                                          Into(Target), &Workspace));
-    setrlimit(RLIMIT_NOFILE, &before);
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_FALSE(done->HasFailed);
     EXPECT_EQ(NamesIn(Target.Path()).size(), 300u);
@@ -1988,18 +1988,15 @@ TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
     // Workers are warm once one export has been through them.
     const TemporaryFolder first;
     ASSERT_TRUE(Await(exportInto(first)));
-    const std::vector<pid_t> workers = WorkerProcesses();
-    ASSERT_FALSE(workers.empty());
-    for (const pid_t worker : workers)
-        kill(worker, SIGSTOP);
+    ASSERT_FALSE(WorkerProcesses().empty());
+    // The warm workers, and any started for the export, stay stopped until they are killed.
+    std::optional<FrozenWorkers> frozen(std::in_place);
     const QString waiting = "Waiting for the decoder, which has not begun this file. If it does not within a minute, "
                             "another one takes its place.";
     const auto result = exportInto(Target);
-    EXPECT_TRUE(WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) && ShowsText(Dialog(), waiting); },
-                          std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) && ShowsText(Dialog(), waiting); }));
     EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
-    for (const pid_t worker : workers)
-        kill(worker, SIGKILL);
+    frozen.reset();
     const auto done = Await(result);
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_FALSE(done->HasFailed);
@@ -2031,6 +2028,12 @@ TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
                     }
                 }));
         }
+        // The holders are let go before they are waited for, also when the test ends early.
+        const auto letGo = qScopeGuard([&] {
+            frozen.reset();
+            for (const auto& stop : holdersStops)
+                stop->Cancel();
+        });
         // Every turn is taken before the export asks for one; on a busy machine the holders may start late.
         ASSERT_TRUE(WaitUntil([&] {
             return std::ranges::all_of(holdersStops,

@@ -61,10 +61,11 @@ inline std::vector<pid_t> WorkerProcesses() {
 }
 
 /// Stops every decoding worker of this process as it appears, before it can begin the request that it was started for,
-/// until it goes: then it kills them all, so that their requests fail or go to workers started afresh.
+/// until it goes: then it kills them all, so that their requests fail or go to workers started afresh. The workers that
+/// are warm already are stopped by the time it is made, before a request can reach them.
 class FrozenWorkers {
 public:
-    FrozenWorkers() : thread([this] { Freeze(); }) {}
+    FrozenWorkers() : thread([this] { Freeze(); }) { hasLooked.wait(false); }
     ~FrozenWorkers() {
         isDone = true;
         thread.join();
@@ -80,11 +81,14 @@ private:
             for (const pid_t worker : WorkerProcesses())
                 if (frozen.insert(worker).second)
                     kill(worker, SIGSTOP);
+            if (!hasLooked.exchange(true))
+                hasLooked.notify_all();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
     std::atomic<bool> isDone = false;
+    std::atomic<bool> hasLooked = false;
     std::set<pid_t> frozen;
     std::thread thread;
 };

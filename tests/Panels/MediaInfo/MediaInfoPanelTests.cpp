@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -27,7 +28,6 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 namespace Vistaloom {
 namespace {
@@ -244,27 +244,25 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     SaveFirstTitle();
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
 
+    // The warm workers, and any started for the save, stay stopped until they are killed.
+    std::optional<Testing::FrozenWorkers> frozen;
     const auto save = [&](const QString& title) {
         SCOPED_TRACE(title.toStdString());
-        const std::vector<pid_t> workers = Testing::WorkerProcesses();
-        EXPECT_FALSE(workers.empty());
-        for (const pid_t worker : workers)
-            kill(worker, SIGSTOP);
+        EXPECT_FALSE(Testing::WorkerProcesses().empty());
+        frozen.emplace();
         StartTitle();
         EXPECT_TRUE(IsEditing(Title));
         TitleBox().setPlainText(title);
         Testing::Click(Editor(Title).SaveButton());
-        EXPECT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); },
-                                       std::chrono::seconds(5)));
-        return workers;
+        EXPECT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); }));
     };
-    for (const pid_t worker : save("Second"))
-        kill(worker, SIGKILL);
+    save("Second");
+    frozen.reset();
     WaitForTitle("Second");
     EXPECT_EQ(TitleOnDisk(), "Second");
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
 
-    const std::vector<pid_t> stopped = save("Given up");
+    save("Given up");
     Testing::Click(Editor(Title), "Stop waiting");
     // The editor stays open with what was typed, and the file as it was.
     EXPECT_TRUE(Testing::WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(Title); }));
@@ -274,8 +272,6 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
     EXPECT_EQ(panel.ViewModel().EditInfo().Error(Title), "");
     EXPECT_EQ(TitleOnDisk(), "Second");
-    for (const pid_t worker : stopped)
-        kill(worker, SIGKILL);
 }
 
 // A save that waits for its turn, while other files hold every decoder, says so, and not that its decoder has not begun
@@ -296,6 +292,12 @@ TEST_F(MediaInfoPanelTest, ASaveThatWaitsForItsTurnSaysSo) {
             }
         }));
     }
+    // The holders are let go before they are waited for, also when the test ends early.
+    const auto letGo = qScopeGuard([&] {
+        frozen.reset();
+        for (const auto& stop : stops)
+            stop->Cancel();
+    });
     ASSERT_TRUE(Testing::WaitUntil([&] {
         return std::ranges::all_of(stops, [](const auto& stop) { return IsWaitingForAWorker(stop->Token()); });
     }));
@@ -322,29 +324,31 @@ TEST_F(MediaInfoPanelTest, ASaveThatWaitsForItsTurnSaysSo) {
 TEST_F(MediaInfoPanelTest, TheWaitingNoticeFollowsTheSavesOwnRequestsOnly) {
     SaveFirstTitle();
 
-    const std::vector<pid_t> stopped = Testing::WorkerProcesses();
-    ASSERT_FALSE(stopped.empty());
-    for (const pid_t worker : stopped)
-        kill(worker, SIGSTOP);
+    ASSERT_FALSE(Testing::WorkerProcesses().empty());
     const BasicCancellationObject decodeStop;
-    auto decode = std::async(std::launch::async, [&] {
-        return DecodeImage(
+    std::future<void> decode;
+    // The stopped workers, which would hold the decode for good, are killed before it is waited for, also when the test
+    // ends early.
+    std::optional<Testing::FrozenWorkers> frozen(std::in_place);
+    decode = std::async(std::launch::async, [&] {
+        (void)DecodeImage(
             MediaInput::FromBytes(QByteArray::fromStdString(Testing::MakeTiff({Testing::TestCardPage({8, 8})}))), {},
             decodeStop.Token());
     });
-    ASSERT_TRUE(Testing::WaitUntil([&] { return IsWaitingForAWorker(decodeStop.Token()); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return IsWaitingForAWorker(decodeStop.Token()); }));
     {
         const MetadataWriteLock writing(app.Folder / "a.jpg");
         StartTitle();
         TitleBox().setPlainText("Held");
         Testing::Click(Editor(Title).SaveButton());
         EXPECT_TRUE(panel.ViewModel().EditInfo().IsSaving(Title));
+        // Were the wait for the file counted as one for a decoder, the notice would show once the save had waited a
+        // second, at the panel's next look: the look here lasts three times that long.
         EXPECT_FALSE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); },
-                                        std::chrono::seconds(1)));
+                                        std::chrono::seconds(3)));
         EXPECT_TRUE(panel.ViewModel().EditInfo().IsSaving(Title));
     }
-    for (const pid_t worker : stopped)
-        kill(worker, SIGKILL);
+    frozen.reset();
     WaitForTitle("Held");
     EXPECT_EQ(TitleOnDisk(), "Held");
     EXPECT_NO_THROW(decode.get());
@@ -370,15 +374,12 @@ TEST_F(MediaInfoPanelTest, ASaveThatWaitsIsShownAgainAfterAStepAwayAndBack) {
     }));
     const QString dimensions = info.Info().DimensionsString;
 
-    const std::vector<pid_t> stopped = Testing::WorkerProcesses();
-    ASSERT_FALSE(stopped.empty());
-    for (const pid_t worker : stopped)
-        kill(worker, SIGSTOP);
+    ASSERT_FALSE(Testing::WorkerProcesses().empty());
+    std::optional<Testing::FrozenWorkers> frozen(std::in_place);
     StartTitle();
     TitleBox().setPlainText("Pending");
     Testing::Click(Editor(Title).SaveButton());
-    ASSERT_TRUE(
-        Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); }));
 
     app.Show("b.jpg");
     WaitForTitle("Bee");
@@ -387,13 +388,11 @@ TEST_F(MediaInfoPanelTest, ASaveThatWaitsIsShownAgainAfterAStepAwayAndBack) {
     ASSERT_TRUE(Testing::WaitUntil([&] { return panel.DisplayedFiles() == CustomFileList{app.File("c.tif")}; }));
     Testing::Settle();
     EXPECT_TRUE(panel.ViewModel().EditInfo().IsSaving(Title));
-    EXPECT_TRUE(
-        Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); }));
     EXPECT_EQ(TitleBox().toPlainText(), "Pending");
     EXPECT_EQ(info.Info().DimensionsString, dimensions);
 
-    for (const pid_t worker : stopped)
-        kill(worker, SIGKILL);
+    frozen.reset();
     WaitForTitle("Pending");
     EXPECT_TRUE(Testing::WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(Title); }));
     EXPECT_FALSE(IsEditing(Title));
