@@ -271,6 +271,8 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     EXPECT_TRUE(Editor(Title).SaveButton().isEnabled());
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
     EXPECT_EQ(panel.ViewModel().EditInfo().Error(Title), "");
+    // The file is read through a worker too.
+    frozen.reset();
     EXPECT_EQ(TitleOnDisk(), "Second");
 }
 
