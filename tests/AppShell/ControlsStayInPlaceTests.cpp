@@ -21,6 +21,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -56,7 +57,7 @@ protected:
         Panel* panel = nullptr;
         if (!WaitUntil([&] { return (panel = TryFind<Panel>(app.Window)) != nullptr; }))
             throw std::runtime_error("The panel did not open.");
-        Settle();
+        SettleLayout(*panel);
         return *panel;
     }
 
@@ -69,40 +70,55 @@ protected:
         return geometries;
     }
 
+    /// Runs the loop until `root` stands still: the pool has no work before a settle of the loop nor after it, no
+    /// layout is left asked for, and no widget of it has moved or changed its size through the settle. A label that a
+    /// resize wraps again, and so brings or takes the bar, or work that lands from the pool, as the export panel's look
+    /// at the photo's folder, takes as many turns as it needs.
+    static void SettleLayout(const QWidget& root) {
+        const auto look = [&] {
+            auto geometries = Geometries(root);
+            geometries[&root] = InWindow(root);
+            return geometries;
+        };
+        auto before = look();
+        EXPECT_TRUE(WaitUntil([&] {
+            const bool wasIdle = WaitForPool({});
+            Settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            auto now = look();
+            const bool isStill = wasIdle && WaitForPool({}) && now == before;
+            before = std::move(now);
+            return isStill;
+        })) << "the layout does not come to rest";
+    }
+
     /// Opens each panel in turn in a window of the test's size, and closes it after `look`.
     void ForEachPanel(const std::function<void(PanelBase&)>& look) {
         const QSize size = app.Window.size();
         for (int number = 1; number <= static_cast<int>(PanelType::KeyboardShortcutsPanel); ++number) {
             const auto type = static_cast<PanelType>(number);
+            if (!app.Features.Has(type))
+                continue; // A number that no panel has.
             app.Window.resize(size);
             app.Workspace().TogglePanel(type, {});
             Settle();
             PanelBase* open = nullptr;
-            if (!WaitUntil([&] {
-                    for (PanelBase* panel : app.Window.findChildren<PanelBase*>())
-                        if (panel->isVisible())
-                            open = panel;
-                    return open != nullptr;
-                }))
-                continue; // A number that no panel has.
+            const bool opens = WaitUntil([&] {
+                for (PanelBase* panel : app.Window.findChildren<PanelBase*>())
+                    if (panel->isVisible())
+                        open = panel;
+                return open != nullptr;
+            });
+            EXPECT_TRUE(opens) << "panel " << number << " does not open";
+            if (!opens)
+                continue;
             SCOPED_TRACE(open->metaObject()->className());
             // A preview read from the file fills its box a while after the panel opens, and changes the rows' height.
-            if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open)) {
+            if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open))
                 EXPECT_TRUE(WaitUntil([&] { return base64->PreviewLabel().text() != "Loading..."; }));
-                Settle();
-            }
             // Some rows are laid out again a moment after the panel opens, as the export panel's switch takes its
-            // buttons' widths, or once work on the pool lands, as the export panel's look at the photo's folder: the
-            // panel is looked at once the pool has nothing left of it and two looks at its rows agree.
-            auto before = Geometries(*open);
-            EXPECT_TRUE(WaitUntil([&] {
-                WaitForPool(std::chrono::seconds(5));
-                Settle();
-                auto now = Geometries(*open);
-                const bool isStill = now == before;
-                before = std::move(now);
-                return isStill;
-            }));
+            // buttons' widths, or once work on the pool lands.
+            SettleLayout(*open);
             look(*open);
             app.Workspace().TogglePanel(type, {.ShowOrHide = false});
             Settle();
@@ -120,6 +136,7 @@ TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup)
     ASSERT_NE(TryFind<QComboBox>(panel, "Scale"), nullptr);
     Choose(Find<QComboBox>(panel, "Images per page"), "Specify");
     Enter(Find<QWidget>(panel, "Number of images per page"), "4");
+    SettleLayout(panel);
     ASSERT_EQ(TryFind<QComboBox>(panel, "Scale"), nullptr);
     ASSERT_EQ(TryFind<QComboBox>(panel, "Horizontal position"), nullptr);
     EXPECT_EQ(InWindow(panel.OkButton()), next);
@@ -130,7 +147,7 @@ TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup)
     Settle();
     Click(*app.Workspace().CurrentlyOpenDialog(), "Cancel");
     ASSERT_TRUE(WaitUntil([&] { return !app.Workspace().CurrentlyOpenDialog(); }));
-    Settle();
+    SettleLayout(panel);
     EXPECT_EQ(InWindow(panel.OkButton()), next);
 
     // Closed and opened again it has the same height, whatever its rows, and Reset, which brings the hidden rows
@@ -142,6 +159,7 @@ TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup)
     QAbstractButton& reset = Find(again, "Reset");
     const QRect resetPlace = InWindow(reset);
     Click(reset);
+    SettleLayout(again);
     ASSERT_NE(TryFind<QComboBox>(again, "Scale"), nullptr);
     EXPECT_EQ(InWindow(reset), resetPlace);
     EXPECT_EQ(InWindow(again.OkButton()), next);
@@ -154,12 +172,12 @@ TEST_P(ControlsStayInPlaceTest, TheFileInfoPanelTakesTheWindowsRoomForItsEditors
     app.Open("photo.jpg");
     auto& panel = OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
     ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
-    Settle();
+    SettleLayout(panel);
     QAbstractButton& toggle = Find(panel, "Edit metadata");
     const QRect place = InWindow(toggle);
     Click(toggle);
     ASSERT_TRUE(WaitUntil([&] { return panel.Editor(MediaInfoField::Copyright).isVisible(); }));
-    Settle();
+    SettleLayout(panel);
     EXPECT_EQ(InWindow(toggle), place);
     if (panel.BodyScrollArea().verticalScrollBar()->maximum() > 0) {
         // The room of a panel at the side, as one that always takes all of it has it.
@@ -181,7 +199,7 @@ TEST_P(ControlsStayInPlaceTest, ATitleThatTheDiskRefusesKeepsCancelAndSaveInView
     ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
     Await(panel.StartEdit(MediaInfoField::Title));
     MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
-    Settle();
+    SettleLayout(panel);
     // A window just tall enough for Save, as a pencil low in a full panel leaves it: the line that comes above Save has
     // no room below it.
     const QScrollArea& body = panel.BodyScrollArea();
@@ -190,7 +208,7 @@ TEST_P(ControlsStayInPlaceTest, ATitleThatTheDiskRefusesKeepsCancelAndSaveInView
         if (room <= 0)
             break;
         app.Window.resize(app.Window.width(), app.Window.height() - room);
-        Settle();
+        SettleLayout(panel);
     }
     ASSERT_TRUE(IsInView(title.SaveButton()));
     disk.Fill();
@@ -201,7 +219,7 @@ TEST_P(ControlsStayInPlaceTest, ATitleThatTheDiskRefusesKeepsCancelAndSaveInView
     ASSERT_TRUE(WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(MediaInfoField::Title); }));
     PressKey(app.Window, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return app.Workspace().CurrentlyOpenDialog() == nullptr; }));
-    Settle();
+    SettleLayout(panel);
     ASSERT_FALSE(panel.ViewModel().EditInfo().State(MediaInfoField::Title).Error.isEmpty());
     EXPECT_TRUE(IsInView(title.SaveButton()));
     EXPECT_TRUE(IsInView(title.CancelButton()));
@@ -222,10 +240,10 @@ TEST_P(ControlsStayInPlaceTest, AFieldOpensWithItsBoxAndSaveInView) {
     for (const MediaInfoField field : {MediaInfoField::Title, MediaInfoField::Rating, MediaInfoField::Copyright}) {
         SCOPED_TRACE(static_cast<int>(field));
         scroll.setValue(0);
-        Settle();
+        SettleLayout(panel);
         Await(panel.StartEdit(field));
         MediaInfoFieldEditor& editor = panel.Editor(field);
-        Settle();
+        SettleLayout(panel);
         ASSERT_NE(editor.FocusTarget(), nullptr);
         EXPECT_TRUE(IsInView(*editor.FocusTarget()));
         EXPECT_TRUE(IsInView(editor.SaveButton()));
@@ -241,20 +259,20 @@ TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTh
     Q_EMIT panel.AddMenu().AddEffectRequested(TintEffectData::Create(), nullptr, SavedEffectSourceNone, false, false);
     StandardEffectComponentBase* editor = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (editor = TryFind<StandardEffectComponentBase>(panel)) != nullptr; }));
-    Settle();
+    SettleLayout(panel);
     const QRect before = panel.geometry();
     ASSERT_TRUE(app.Workspace().IsMainMenuOpen());
 
     Click(Find(*editor, "Pick a color from the image"));
     ASSERT_TRUE(WaitUntil([&] { return app.Workspace().Tools().SelectedTool() == WorkspaceTool::EyeDropper; }));
-    Settle();
+    SettleLayout(panel);
     EXPECT_EQ(panel.geometry(), before);
     const auto& menu = Find<EffectEyeDropperActionsMenu>(app.Window);
     EXPECT_GE(InWindow(menu).top(), InWindow(*editor).top()) << "the card's title row lies above its editor";
 
     PressKey(app.Window, Qt::Key_Escape);
     ASSERT_TRUE(WaitUntil([&] { return !app.Workspace().Tools().SelectedTool(); }));
-    Settle();
+    SettleLayout(panel);
     EXPECT_EQ(panel.geometry(), before);
 }
 
@@ -269,7 +287,7 @@ TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteCom
     FileJobFailuresDialog end(&app.Workspace(), "The copy ended", sections, "failures.txt");
     const Task<> shown = end.Show();
     ASSERT_TRUE(WaitUntil([&] { return end.IsShown(); }));
-    Settle();
+    SettleLayout(end);
     const QStringList buttons{"Copy the list", "Save the list", "OK"};
     std::map<QString, QRect> places;
     for (const QString& button : buttons)
@@ -277,7 +295,7 @@ TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteCom
 
     Click(end, "Copy the list");
     ASSERT_FALSE(end.Note().isEmpty());
-    Settle();
+    SettleLayout(end);
     for (const QString& button : buttons)
         EXPECT_EQ(InWindow(Find(end, button)), places[button]) << button.toStdString();
     end.Hide();
@@ -314,7 +332,7 @@ TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesA
         const auto before = places();
         const bool hadBar = body.verticalScrollBar()->isVisible();
         app.Window.resize(size.width(), 250);
-        Settle();
+        SettleLayout(panel);
         barsSeen += hadBar != body.verticalScrollBar()->isVisible();
         for (const auto& [widget, place] : places())
             if (before.contains(widget))
@@ -345,14 +363,14 @@ TEST_P(ControlsStayInPlaceTest, NoPanelShowsAScrollBarForItsBottomMarginAlone) {
         while (low < high) {
             const int middle = (low + high + 1) / 2;
             app.Window.resize(size.width(), middle);
-            Settle();
+            SettleLayout(panel);
             if (body.viewport()->height() <= rows)
                 low = middle;
             else
                 high = middle - 1;
         }
         app.Window.resize(size.width(), low);
-        Settle();
+        SettleLayout(panel);
         // Unless the rows are so few that they fit the lowest window, or the panel is one in the middle, which takes a
         // part of the window's margins at once for rows that just miss the room.
         if (body.viewport()->height() == rows) {
@@ -360,7 +378,7 @@ TEST_P(ControlsStayInPlaceTest, NoPanelShowsAScrollBarForItsBottomMarginAlone) {
             EXPECT_FALSE(bar.isVisible()) << "a bar for the margin alone";
             EXPECT_EQ(bar.maximum(), 0) << "the wheel would scroll the margin";
             app.Window.resize(size.width(), low - 1);
-            Settle();
+            SettleLayout(panel);
             if (body.viewport()->height() < rows) {
                 EXPECT_TRUE(bar.isVisible()) << "a row is cut, with no bar to reach it";
                 EXPECT_EQ(bar.maximum(), margin + rows - body.viewport()->height());
