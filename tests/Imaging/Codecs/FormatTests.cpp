@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <random>
@@ -469,10 +470,12 @@ TEST(Tiff, EveryCompressionThatCanBeReadApartIsReadOnSeveralThreads) {
 
     for (const auto& [what, file] : files) {
         SCOPED_TRACE(what);
-        // On a busy machine the serving thread may take every block of a page before another thread wakes, so a page
-        // is read a few times over; on the one-thread path no reading ever shows another reader.
+        // On a busy machine the serving thread may take every block of a page before another thread wakes, the more
+        // often the faster the page decodes, so a page is read over until another thread has read or some seconds
+        // have gone; on the one-thread path no reading ever shows another reader.
         int readers = 0;
-        for (int attempt = 0; attempt < 20 && readers == 0; ++attempt) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int attempt = 0; readers == 0 && (attempt < 20 || std::chrono::steady_clock::now() < giveUp); ++attempt) {
             const std::vector<pid_t> workers = WarmWorkers();
             const std::map<pid_t, long> before = ReadsByThread(workers);
             EXPECT_EQ(Quarters(*Decode(file)), "WKKW");
