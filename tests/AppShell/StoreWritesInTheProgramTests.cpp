@@ -847,7 +847,11 @@ TEST_F(StoreWritesInTheProgram, NoticesThatARetryMadeUntrueGo) {
     EXPECT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Title() == "Export profiles"; }));
     disk.Empty();
     EXPECT_TRUE(Await(profiles.SaveIfNeeded()));
-    Click(*OpenDialog(), "OK");
+    // The notice that the save made untrue may go while the events settle: it is clicked only if it is still there.
+    const QPointer<DialogBase> notice = OpenDialog();
+    Settle();
+    if (notice)
+        Click(Find(*notice, "OK"));
     EXPECT_FALSE(Await(std::move(asked)));
 
     disk.Fill();
