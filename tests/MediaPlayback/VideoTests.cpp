@@ -8,6 +8,7 @@
 #include "Platform/SystemCores.h"
 #include "Platform/UnhandledException.h"
 #include "PlaybackFixture.h"
+#include "Support/Threads.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -18,6 +19,9 @@
 #include <algorithm>
 #include <mutex>
 #include <random>
+#include <thread>
+
+#include <sched.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -775,6 +779,55 @@ TEST_F(VideoPlayback, MovesInQuickSuccessionLandWhereTheySay) {
         ASSERT_TRUE(WaitUntil([&] { return barFrame() == frame; }))
             << "the bar says " << Video().Player().Status().Position.TotalSeconds() << " s after" << moves;
     }
+}
+
+// Frame steps stop at the frames that they go to even where the core's reading falls behind, as on a busy machine or
+// a slow disk: here its reading thread is held back while a change of sound track has it read afresh.
+TEST_F(VideoPlayback, StepsStopAtTheirFramesWhileTheReadingFallsBehind) {
+    const auto sound = UseSoundDevice();
+    MakeNumberedClip("a.mkv", 30, {"-map", "0", "-map", "1", "-map", "1", "-g", "100"});
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+    Video().Player().Seek(std::chrono::milliseconds(23400));
+    ASSERT_TRUE(ShowsFrame(234));
+    const pid_t reader = ThreadNamed("mpv/demux");
+    ASSERT_NE(reader, 0);
+
+    {
+        // The reading thread shares one core with a thread that never sleeps, and runs only when that core is idle.
+        cpu_set_t cores;
+        ASSERT_EQ(sched_getaffinity(reader, sizeof cores, &cores), 0);
+        cpu_set_t core;
+        CPU_ZERO(&core);
+        CPU_SET(sched_getcpu(), &core);
+        std::atomic<bool> isHolding = true;
+        std::jthread holder([&] {
+            sched_setaffinity(0, sizeof core, &core);
+            while (isHolding) {
+            }
+        });
+        const sched_param none{};
+        const auto letGo = qScopeGuard([&] {
+            isHolding = false;
+            sched_setscheduler(reader, SCHED_OTHER, &none);
+            sched_setaffinity(reader, sizeof cores, &cores);
+        });
+        ASSERT_EQ(sched_setaffinity(reader, sizeof core, &core), 0);
+        ASSERT_EQ(sched_setscheduler(reader, SCHED_IDLE, &none), 0);
+
+        for (const MediaTrack& track : Video().Player().Status().Tracks) {
+            if (track.Type == CustomTrackType::Audio && !track.IsSelected)
+                Video().Player().SelectTrack(CustomTrackType::Audio, track.Id);
+        }
+        for (int step = 0; step < 3; ++step)
+            Seek(NextFrame);
+        ASSERT_TRUE(ShowsFrame(237));
+    }
+    auto reached = Video().Player().ReadOption("time-pos");
+    ASSERT_TRUE(WaitUntil([&] { return reached.wait_for(std::chrono::seconds()) == std::future_status::ready; }));
+    EXPECT_EQ(std::lround(std::stod(reached.get()) * 10), 237);
+    EXPECT_TRUE(WaitUntil([&] { return std::lround(Video().Player().Status().Position.TotalSeconds() * 10) == 237; }));
+    EXPECT_FALSE(Video().Player().Status().IsAtEnd);
 }
 
 TEST(LanguageName, NamesTwoAndThreeLetterCodesAndKeepsAnUnknownOne) {
