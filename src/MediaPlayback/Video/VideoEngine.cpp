@@ -139,7 +139,7 @@ public:
         // A seek that never showed its frame has not come to rest anywhere yet.
         if (isOverdue)
             soughtPosition.reset();
-        if (hasStepped || isOverdue)
+        if (hasStepped || isOverdue || (awaited == Awaited::End && mpv.Flag("eof-reached")))
             awaited = Awaited::Nothing;
     }
 
@@ -181,7 +181,9 @@ public:
     }
 
 private:
-    enum class Awaited { Nothing, Opening, Seeking, Stepping, LastFrame };
+    /// `End`: a seek to the end has shown the last frame, and the sound may still be playing out, which takes the
+    /// position past that frame.
+    enum class Awaited { Nothing, Opening, Seeking, Stepping, LastFrame, End };
     static constexpr std::uint64_t tracksChanged = 1;
 
     /// An end that has been reached while playing with sound, and is not yet reported.
@@ -341,8 +343,10 @@ private:
             // A file that failed stays so until it is opened again.
             status.IsOpen = areTracksStale = !status.Failure;
             const bool owesStepBack = awaited == Awaited::LastFrame;
+            // A step back from the end is carried out from where the sound has played out to, so it is chosen from
+            // there too: until then, the position read may still be short of the last frame's end.
             if (awaited != Awaited::Stepping)
-                awaited = Awaited::Nothing;
+                awaited = isSoughtToEnd && HasSound() && !mpv.Flag("eof-reached") ? Awaited::End : Awaited::Nothing;
             if (owesStepBack)
                 Move({"frame-back-step"}, Awaited::Seeking);
         } else if (event.event_id == MPV_EVENT_END_FILE) {
