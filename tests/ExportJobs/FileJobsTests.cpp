@@ -54,6 +54,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -65,35 +66,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The most of `watched` that this process had open at once, looked at from a thread of its own until it goes.
+/// Of the files given, the most that were open at once, by this process or its workers, as the system tells of each
+/// open and close, so that none is missed however briefly it was open.
 class OpenFilesWatch {
 public:
-    explicit OpenFilesWatch(std::set<std::string> files) : watched(std::move(files)), thread([this] { Watch(); }) {}
-    ~OpenFilesWatch() {
-        isDone = true;
-        thread.join();
-    }
-    int Most() const { return most; }
-
-private:
-    void Watch() {
-        while (!isDone) {
-            std::set<std::string> open;
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
-                std::error_code gone;
-                const std::string file = fs::read_symlink(entry.path(), gone).string();
-                if (!gone && watched.contains(file))
-                    open.insert(file);
-            }
-            most = std::max(most.load(), static_cast<int>(open.size()));
+    explicit OpenFilesWatch(const std::set<std::string>& files) : watched(files) {
+        for (const std::string& file : files) {
+            const std::string folder = fs::path(file).parent_path().string();
+            if (const int watch = inotify_add_watch(events, folder.c_str(), IN_OPEN | IN_CLOSE); watch >= 0)
+                folders[watch] = folder;
         }
     }
+    ~OpenFilesWatch() { close(events); }
+    OpenFilesWatch(const OpenFilesWatch&) = delete;
+    OpenFilesWatch& operator=(const OpenFilesWatch&) = delete;
 
+    /// The most files that were open at once, by any process, until now.
+    int Most() {
+        alignas(inotify_event) char buffer[1 << 16];
+        for (ssize_t count; (count = read(events, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < count;) {
+                const auto& event = *reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+                if (event.mask & IN_Q_OVERFLOW)
+                    throw std::runtime_error("Too many opens and closes to be told.");
+                const std::string file = folders[event.wd] + '/' + (event.len > 0 ? event.name : "");
+                if (!watched.contains(file))
+                    continue;
+                int& opens = openings[file];
+                opens += event.mask & IN_OPEN ? 1 : -1;
+                if (opens <= 0)
+                    openings.erase(file);
+                most = std::max(most, static_cast<int>(openings.size()));
+            }
+        }
+        return most;
+    }
+
+private:
     const std::set<std::string> watched;
-    std::atomic<bool> isDone = false;
-    std::atomic<int> most = 0;
-    std::thread thread;
+    const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    std::map<int, std::string> folders;
+    /// How many times each file is open now.
+    std::map<std::string, int> openings;
+    int most = 0;
 };
 
 /// The files that this process writes in `folder` and has not yet given a name there, and that hold at least `bytes`
@@ -1265,14 +1281,14 @@ TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ExportFormat = CustomExportImageFormat::Png;
     {
-        const OpenFilesWatch watch(paths);
+        OpenFilesWatch watch(paths);
         const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
             files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
         ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
         EXPECT_EQ(watch.Most(), 1);
     }
     {
-        const OpenFilesWatch watch(paths);
+        OpenFilesWatch watch(paths);
         const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, large, {}, true,
                                                                              Into(copies), &Workspace));
         ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
@@ -1330,7 +1346,7 @@ TEST_F(FileJobs, ACopyReadingOneFileAtATimeReadsNoInputAheadOfTheOneInHand) {
             later.insert(path.string());
     }
     Target.Write("p10.jpg", "old");
-    const OpenFilesWatch watchAll(all);
+    OpenFilesWatch watchAll(all);
     std::optional<OpenFilesWatch> watchLater(std::in_place, later);
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
                                                                      Into(Target), &Workspace);
