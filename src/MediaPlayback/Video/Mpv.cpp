@@ -28,9 +28,8 @@ constexpr std::pair<const char*, const char*> options[] = {
     // Without this, a seek just after a change of track may lose its key frame and land on the next one, or at the end.
     {"demuxer-seekable-cache", "yes"},
     {"demuxer-max-back-bytes", "0"},
-    // That cache counts as a network's, for which the core pauses itself whenever it has run dry, as it does for a
-    // moment after a change of track when its reading falls behind. Such a pause ends a frame step that is under way,
-    // which then plays on to the end. A file on a disk has nothing to wait for that its reading does not wait for.
+    // That cache counts as a network's, for which the core pauses itself while it refills. The engine allows that only
+    // while the video plays: see its frame steps.
     {"cache-pause", "no"},
 
     {"vo", "libmpv"},

@@ -115,8 +115,14 @@ public:
             return;
         case Action::Set:
             areTracksStale = true;
-            if (request.Property == "pause")
+            if (request.Property == "pause") {
                 isPlaying = request.Value == "no";
+                // The core pauses itself while its cache refills, as after a change of track when its reading falls
+                // behind, which keeps the picture and the sound together as they play. Such a pause would end a
+                // frame step that is under way, which would then play on to the end: a paused video waits for its
+                // reading as for a disk.
+                mpv.Set("cache-pause", isPlaying ? "yes" : "no");
+            }
             // Another sound track is decoded afresh: what failed was the one before.
             if (request.Property == "aid")
                 soundErrors = 0;
@@ -227,6 +233,7 @@ private:
         openedFile = file;
         isoLength.reset();
         mpv.Set("pause", "yes");
+        mpv.Set("cache-pause", "no");
         mpv.Command({"loadfile", file.c_str()});
         mpv.Set("aid", "auto");
         mpv.Set("sid", "no");
