@@ -37,6 +37,19 @@ bool WaitsOnAShare(pid_t process) {
     return false;
 }
 
+/// Where each thread of `process` waits, as the kernel says, for a test that finds it still running.
+std::string WhereItWaits(pid_t process) {
+    std::string places;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        std::string name, waitsIn;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        std::ifstream(task.path() / "wchan") >> waitsIn;
+        places += name + ": " + waitsIn + "; ";
+    }
+    return places;
+}
+
 std::string TextOf(const fs::path& file) {
     try {
         return ReadFile(file).toStdString();
@@ -141,7 +154,7 @@ TEST_F(ProgramOnAStoppedShare, TheLastWindowsCloseWaitsForTheWriteAnsweringAndEn
     EXPECT_EQ(program->state(), QProcess::Running);
 
     share.Answer();
-    ASSERT_TRUE(program->waitForFinished(20'000));
+    ASSERT_TRUE(program->waitForFinished(20'000)) << WhereItWaits(pid) << "\n" << TextOf(errors);
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
     EXPECT_THAT(TextOf(ListsWritten()), HasSubstr(second.string()));
@@ -158,7 +171,7 @@ TEST_F(ProgramOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingThe
     ASSERT_TRUE(WaitUntil([&] { return !display.WindowTitles().contains(title); }));
     kill(pid, SIGTERM);
     kill(pid, SIGTERM);
-    EXPECT_TRUE(program->waitForFinished(20'000));
+    EXPECT_TRUE(program->waitForFinished(20'000)) << WhereItWaits(pid) << "\n" << TextOf(errors);
     // Ended as a hurried end ends, at once and running nothing more, and not by a signal or a crash on the way out.
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), EXIT_FAILURE);
