@@ -2,10 +2,13 @@
 
 #include "Support/Wait.h"
 
+#include <cstring>
 #include <fstream>
 
 #include <cups/cups.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace Vistaloom::Testing {
@@ -32,6 +35,23 @@ constexpr auto photoChoices = R"(
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path) << text;
+}
+
+// A socket's file is there from its bind, before the spooler listens on it, and a question put in between is
+// refused; a connect that is taken is the sign that the spooler answers.
+bool Answers(const std::filesystem::path& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = socketPath.string();
+    if (name.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    const int end = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (end < 0)
+        return false;
+    const bool taken = connect(end, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(end);
+    return taken;
 }
 
 } // namespace
@@ -72,7 +92,7 @@ DefaultPolicy open
     daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon.start("/usr/sbin/cupsd", {"-f", "-c", QString::fromStdString((folder / "cupsd.conf").string()), "-s",
                                      QString::fromStdString((folder / "cups-files.conf").string())});
-    if (!daemon.waitForStarted() || !WaitUntil([&] { return std::filesystem::exists(socket); }))
+    if (!daemon.waitForStarted() || !WaitUntil([&] { return Answers(socket); }))
         throw std::runtime_error("The private spooler did not start.");
 
     previousServer = qgetenv("CUPS_SERVER");
