@@ -119,9 +119,13 @@ void Release(QWidget& widget, QPoint position, Qt::MouseButton button) {
 
 void Click(QWidget& widget, QPoint position, Qt::MouseButton button) {
     QWidget& window = *widget.window(); // The press may be the end of the widget.
+    const QPointer<QWidget> clicked(&widget);
     const QPoint inWindow = widget.mapTo(&window, position);
     Press(window, inWindow, button);
-    Release(window, inWindow, button);
+    // The press runs what was due, such as a result that changes the layout and moves the widget: a click is one
+    // move of the hand, so its release comes where the widget now is.
+    const bool isStill = clicked && clicked->window() == &window && clicked->isVisible();
+    Release(window, isStill ? clicked->mapTo(&window, position) : inWindow, button);
 }
 
 void DoubleClick(QWidget& widget, QPoint position) {
