@@ -160,7 +160,7 @@ QStringList PrivateSpooler::JobTitles(const QString& queue) const {
 
 namespace Vistaloom::Testing {
 
-QString PrivateSpooler::LastJobAttribute(const QString& queue, const char* attribute) const {
+QString PrivateSpooler::ReadLastJobAttribute(const QString& queue, const char* attribute) const {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
     const QByteArray uri = "ipp://localhost/printers/" + queue.toUtf8();
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
@@ -175,6 +175,14 @@ QString PrivateSpooler::LastJobAttribute(const QString& queue, const char* attri
         value = QString::fromUtf8(text);
     }
     ippDelete(response);
+    return value;
+}
+
+QString PrivateSpooler::LastJobAttribute(const QString& queue, const char* attribute) const {
+    // On a busy machine, a question put just after a job had ended has once come back without the job's attribute.
+    // One that the spooler never reports still comes back empty.
+    QString value;
+    std::ignore = WaitUntil([&] { return !(value = ReadLastJobAttribute(queue, attribute)).isEmpty(); });
     return value;
 }
 

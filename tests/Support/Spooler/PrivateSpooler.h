@@ -23,7 +23,8 @@ public:
     [[nodiscard]] bool WaitUntilIdle(const QString& queue) const;
     /// The titles of the queue's jobs, finished ones too, sorted.
     QStringList JobTitles(const QString& queue) const;
-    /// A job attribute of the queue's last job, as text: "print-scaling" gives "none".
+    /// A job attribute of the queue's last job, as text: "print-scaling" gives "none". Empty where the spooler does
+    /// not report it.
     QString LastJobAttribute(const QString& queue, const char* attribute) const;
     /// The queue refuses new jobs from now on, as `cupsreject` makes it.
     void Reject(const QString& queue) const;
@@ -31,6 +32,7 @@ public:
 private:
     void AddQueue(const QString& queue, const std::filesystem::path& ppd) const;
     void Administer(const QString& program, const QStringList& arguments) const;
+    QString ReadLastJobAttribute(const QString& queue, const char* attribute) const;
 
     TemporaryFolder folder;
     std::filesystem::path socket;
