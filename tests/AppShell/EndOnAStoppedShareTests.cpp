@@ -37,6 +37,23 @@ bool WaitsOnAShare(pid_t process) {
     return false;
 }
 
+/// Whether every thread of `process` sleeps, none of them for an answer of a FUSE file system. One that runs may have
+/// just handed the share a request that the share took, and not be seen waiting for it yet.
+bool AsksNothingOfAShare(pid_t process) {
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        std::string status, waitsIn;
+        std::getline(std::ifstream(task.path() / "stat"), status);
+        // The state follows the name, which is in brackets and may hold any character.
+        const std::size_t end = status.rfind(')');
+        if (end == std::string::npos || end + 2 >= status.size() || status[end + 2] == 'R')
+            return false;
+        if (std::ifstream(task.path() / "wchan") >> waitsIn; waitsIn == "request_wait_answer")
+            return false;
+    }
+    return !error;
+}
+
 /// Where each thread of `process` waits, as the kernel says, for a test that finds it still running.
 std::string WhereItWaits(pid_t process) {
     std::string places;
@@ -99,7 +116,7 @@ protected:
         // past any end of the process, until the share answers.
         ASSERT_TRUE(WaitUntil([&] {
             share.Stop();
-            if (!WaitsOnAShare(pid))
+            if (AsksNothingOfAShare(pid))
                 return true;
             share.Answer();
             return false;
