@@ -539,8 +539,9 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
     std::optional<CodedPicture> thumbnail;
     std::atomic<std::size_t> next = 0;
     const int lanes = static_cast<int>(SystemCores::Usable());
-    // Before the thumbnail's lane looks up libheif's own encoder.
+    // Before the thumbnail's lane looks up libheif's own encoder, and before the lanes open x265's encoders together.
     RegisterTileEncoder();
+    FillX265Tables();
     // A tile taken while fewer wait than there are lanes has more threads the fewer are left, up to as many as its
     // rows keep busy: its share of the cores that the lanes without a tile leave. The pools hold some two and a half
     // threads a lane at the most, as each thread's stack counts against the worker's memory limit.

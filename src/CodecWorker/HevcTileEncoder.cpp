@@ -297,6 +297,22 @@ void RegisterTileEncoder() {
     Check(registered);
 }
 
+void FillX265Tables() {
+    [[maybe_unused]] static const bool filled = [] {
+        const Owned<x265_param, x265_param_free> param(x265_param_alloc());
+        if (!param)
+            return false;
+        x265_param_default(param.get());
+        param->sourceWidth = 64;
+        param->sourceHeight = 64;
+        param->fpsNum = 1;
+        param->fpsDenom = 1;
+        param->logLevel = X265_LOG_NONE;
+        x265_param_parse(param.get(), "pools", "none");
+        return Owned<x265_encoder, x265_encoder_close>(x265_encoder_open(param.get())) != nullptr;
+    }();
+}
+
 Owned<heif_encoder, heif_encoder_release> MakeTileEncoder(heif_context* context, int seams) {
     RegisterTileEncoder();
     const heif_encoder_descriptor* descriptor = nullptr;
