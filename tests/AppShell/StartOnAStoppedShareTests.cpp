@@ -79,8 +79,7 @@ protected:
             EXPECT_THAT(TextOf(errors), HasSubstr(says));
             kill(pid_t(process), number);
             EXPECT_TRUE(start->waitForFinished(2000)) << TextOf(errors);
-            EXPECT_EQ(start->exitStatus(), QProcess::CrashExit);
-            EXPECT_EQ(start->exitCode(), number);
+            ExpectEndedAsBy(*start, number);
         }
     }
 
@@ -143,8 +142,7 @@ TEST_F(StartOnAStoppedShare, GoesOnOnceTheShareAnswers) {
     // A signal ends it as the close of its window does, and then as by the signal, as one at the start does.
     kill(pid_t(start->processId()), SIGTERM);
     ASSERT_TRUE(start->waitForFinished(20'000)) << TextOf(errors);
-    EXPECT_EQ(start->exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(start->exitCode(), SIGTERM);
+    ExpectEndedAsBy(*start, SIGTERM);
 }
 
 } // namespace

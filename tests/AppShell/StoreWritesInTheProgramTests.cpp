@@ -834,7 +834,7 @@ TEST_F(StoreWritesInTheProgram, AStartWhileTheQuestionStandsWaitsForTheAnswer) {
     })) << display.WindowTitles().join(", ").toStdString();
     waiting->terminate();
     ASSERT_TRUE(waiting->waitForFinished());
-    EXPECT_EQ(waiting->exitCode(), 0);
+    ExpectEndedAsBy(*waiting, SIGTERM);
 }
 
 // The start after one that lost changes says which and why, once: the record stays until its notice is closed.

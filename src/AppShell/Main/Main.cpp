@@ -347,7 +347,7 @@ Waited WaitForTheProgram(HandOverOutcome outcome, SingleInstance& instance, cons
     // A try that waits on the data folder's disk says so, until it has an answer.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (const auto waited = instance.DiskWait(); waited && *waited >= diskBound)
+        if (const auto onTheDisk = instance.DiskWait(); onTheDisk && *onTheDisk >= diskBound)
             message.setText(UnansweringDataFolder());
     });
     watch.start(100);

@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/prctl.h>
 
@@ -310,6 +311,12 @@ bool VirtualDisplay::Answers() const {
         });
     XSelectInput(display, root, NoEventMask);
     return answered;
+}
+
+void ExpectEndedAsBy(const QProcess& program, int number) {
+    // QProcess counts an end by a signal as a crash, and gives the signal as its code.
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(program.exitCode(), number);
 }
 
 } // namespace Vistaloom::Testing

@@ -67,4 +67,8 @@ private:
     _XDisplay* display = nullptr;
 };
 
+/// Expects `program` to have ended as by the signal `number`, as the program does once an end that the signal began has
+/// saved what it had to.
+void ExpectEndedAsBy(const QProcess& program, int number);
+
 } // namespace Vistaloom::Testing
