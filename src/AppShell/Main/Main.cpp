@@ -133,7 +133,7 @@ QString UnreachableInstance(const SingleInstance& instance) {
     switch (instance.WhySocketless()) {
     case SocketAbsence::NeverMade:
         why = QString("it has no socket in %1 to take starts through, as happens when that folder may not be written")
-                  .arg(ToDisplayText(SingleInstance::SocketFolder()));
+                  .arg(ToDisplayText(socket.parent_path()));
         break;
     case SocketAbsence::FolderGone:
         why = QString("the folder of its socket, %1, has been removed since it started, as a logout removes the "

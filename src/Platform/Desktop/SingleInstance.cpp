@@ -65,7 +65,9 @@ sockaddr_un SocketAddress(int folder, const std::string& name) {
 
 /// Where an instance's socket may lie: where its record says, where this environment would put it, and in the data
 /// folder, where an instance puts it whose environment has no runtime folder to write.
-std::vector<fs::path> SocketCandidates(const FileDescriptor& data, const fs::path& dataPath, const std::string& role) {
+/// `isRecorded` tells whether the first is the record's.
+std::vector<fs::path> SocketCandidates(const FileDescriptor& data, const fs::path& dataPath, const std::string& role,
+                                       bool& isRecorded) {
     std::vector<fs::path> candidates;
     if (const FileDescriptor record(
             openat(data.Get(), (role + ".socket").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -74,6 +76,7 @@ std::vector<fs::path> SocketCandidates(const FileDescriptor& data, const fs::pat
         if (const ssize_t size = read(record.Get(), text.data(), text.size() - 1); size > 0)
             candidates.emplace_back(std::string(text.data(), size));
     }
+    isRecorded = !candidates.empty() && candidates.front().is_absolute() && candidates.front().has_filename();
     for (const fs::path& folder : {SingleInstance::SocketFolder(), dataPath})
         if (const fs::path socket = folder / SocketName(data, role);
             std::ranges::find(candidates, socket) == candidates.end())
@@ -335,8 +338,10 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
         }
         if (errno != EWOULDBLOCK)
             return unlockable(LockFailureCause::Locking, locked(), errno);
-        const std::vector<fs::path> candidates = SocketCandidates(data, dataPath, role);
+        bool isRecorded = false;
+        const std::vector<fs::path> candidates = SocketCandidates(data, dataPath, role, isRecorded);
         recordedSocket = candidates.empty() ? fs::path() : candidates.front();
+        socketAbsence = isRecorded ? SocketAbsence::Removed : SocketAbsence::NeverMade;
         for (const fs::path& socket : candidates) {
             const FileDescriptor connection = Connect(socket);
             if (!connection)
@@ -362,11 +367,10 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     // Held all the while, with nobody taking starts: its holder is closing, unless it says that it runs without a
     // socket, or is not Vistaloom at all. A second process beside it would write the same data folder.
     if (IsByteHeld(lockFile.Get(), runningByte)) {
+        // Its record says where its socket lay: the folder may have gone with it.
         std::error_code unknown;
-        const fs::path socketFolder = recordedSocket.empty() ? fs::path() : recordedSocket.parent_path();
-        socketAbsence = socketFolder.empty()                       ? SocketAbsence::NeverMade
-                        : !fs::is_directory(socketFolder, unknown) ? SocketAbsence::FolderGone
-                                                                   : SocketAbsence::Removed;
+        if (socketAbsence == SocketAbsence::Removed && !fs::is_directory(recordedSocket.parent_path(), unknown))
+            socketAbsence = SocketAbsence::FolderGone;
         return Unreachable;
     }
     if (IsByteHeld(lockFile.Get(), vistaloomByte))

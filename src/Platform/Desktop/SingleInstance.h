@@ -88,7 +88,8 @@ public:
     LockFailureCause FailureCause() const { return failureCause; }
     /// The system's reason, as an errno value.
     int FailureCode() const { return failureCode; }
-    /// For an Unreachable outcome: why no socket took the start, and where the one lay that the instance recorded.
+    /// For an Unreachable outcome: why no socket took the start, and where the one lay that the instance recorded, or
+    /// where it would lie, in this environment's folder of sockets, when it recorded none.
     SocketAbsence WhySocketless() const { return socketAbsence; }
     const std::filesystem::path& RecordedSocket() const { return recordedSocket; }
     /// Where the socket of an instance started in this environment lies.

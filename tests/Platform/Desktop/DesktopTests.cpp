@@ -461,7 +461,9 @@ TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
     SingleInstance first;
     ASSERT_EQ(first.HandOver({}), HandOverOutcome::Instance);
     first.Listen();
-    EXPECT_EQ(Await(start()), HandOverOutcome::Unreachable);
+    SingleInstance unreachable;
+    EXPECT_EQ(Await(RunOnPool([&] { return unreachable.HandOver({"/", {"a.jpg"}}); })), HandOverOutcome::Unreachable);
+    EXPECT_EQ(unreachable.WhySocketless(), SocketAbsence::NeverMade);
     first.Close();
     EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
     first.End();
