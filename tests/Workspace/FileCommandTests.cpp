@@ -33,7 +33,9 @@ TEST_F(FileCommands, DeleteAsksAndThenTrashesTheFileAndShowsTheNext) {
     for (const QString answer : {"No", "Yes"}) {
         EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
         const Task<> deleting = Files.ConfirmDeleteFiles({Session.CurrentFile()});
-        AnswerDialog("Are you sure you want to delete the file " + WithWholeName(PathOf("img1.jpg")) + "?", answer);
+        AnswerDialog("Are you sure you want to delete the file " + WithWholeName(PathOf("img1.jpg")) +
+                         "? It goes to the trash.",
+                     answer);
         Await(deleting);
     }
     EXPECT_TRUE(WaitUntilShown("img2.jpg"));

@@ -48,7 +48,8 @@ Task<> WorkspaceFileManager::ConfirmDeleteFiles(CustomFileList files) {
     const auto slideshowBlock = ui.BlockSlideshowPlay();
     if ((session.Settings().DeleteConfirmation || files.size() > 1) &&
         !co_await ConfirmLoss(&ui, files.size() == 1 ? "Delete file" : "Delete files",
-                              "Are you sure you want to delete " + Describe(files) + "?"))
+                              "Are you sure you want to delete " + Describe(files) +
+                                  (files.size() == 1 ? "? It goes to the trash." : "? They go to the trash.")))
         co_return;
 
     const CustomFileList deleted = co_await DeleteFiles(files);
