@@ -26,6 +26,9 @@ public:
         std::uint32_t Code = 2;
         /// What the request gives, such as the files chosen.
         QVariantMap Results;
+        /// The portal went away, as one that crashed does, with the request unanswered: it has failed, and no user
+        /// has answered it.
+        bool IsPortalGone = false;
     };
 
     /// Takes the object path of a request.
@@ -34,6 +37,7 @@ public:
 
 private:
     Q_SLOT void HandleResponse(const QDBusMessage& response);
+    Q_SLOT void HandleOwnerChange(const QString& name, const QString& oldOwner, const QString& newOwner);
 
     std::map<QString, TaskCompletionSource<Response>> outcomes;
 };
