@@ -19,6 +19,13 @@ void PortalResponses::Subscribe() {
                        {request.Service}, {}, this, SLOT(HandleOwnerChange(QString, QString, QString)));
 }
 
+Task<PortalResponses::Response> PortalResponses::AnswerTo(const QString& request) {
+    TaskCompletionSource<Response>& outcome = outcomes[request];
+    if (isPortalGone)
+        outcome.SetResult({.IsPortalGone = true});
+    return outcome.GetTask();
+}
+
 Task<std::uint32_t> PortalResponses::ResponseTo(QString request) {
     co_return (co_await AnswerTo(request)).Code;
 }
@@ -32,7 +39,8 @@ void PortalResponses::HandleResponse(const QDBusMessage& response) {
 }
 
 void PortalResponses::HandleOwnerChange(const QString&, const QString&, const QString& newOwner) {
-    if (!newOwner.isEmpty())
+    isPortalGone = newOwner.isEmpty();
+    if (!isPortalGone)
         return;
     // What it had answered is kept; nothing more will come of the rest.
     for (auto& [request, outcome] : outcomes)

@@ -32,7 +32,7 @@ public:
     };
 
     /// Takes the object path of a request.
-    Task<Response> AnswerTo(const QString& request) { return outcomes[request].GetTask(); }
+    Task<Response> AnswerTo(const QString& request);
     Task<std::uint32_t> ResponseTo(QString request);
 
 private:
@@ -40,6 +40,9 @@ private:
     Q_SLOT void HandleOwnerChange(const QString& name, const QString& oldOwner, const QString& newOwner);
 
     std::map<QString, TaskCompletionSource<Response>> outcomes;
+    /// The portal went since the request was made, maybe before its answer was asked for; a portal started again, as
+    /// the bus starts it for a call, answers that call.
+    bool isPortalGone = false;
 };
 
 } // namespace Vistaloom

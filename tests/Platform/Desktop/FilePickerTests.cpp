@@ -147,6 +147,11 @@ QVariantMap ChooserOptions(PrivateSessionBus& bus, const QString& method) {
     return qdbus_cast<QVariantMap>(call.arguments().value(2));
 }
 
+/// Waits for the next call of `method`, and tells whether it came.
+bool IsAsked(PrivateSessionBus& bus, const QString& method) {
+    return bus.TakeCall(method).type() != QDBusMessage::InvalidMessage;
+}
+
 /// The chooser's filters, as "name: pattern pattern".
 QStringList Filters(const QVariant& filters) {
     QStringList read;
@@ -229,11 +234,11 @@ TEST(FilePicker, TheDesktopsChooserAnswersAWindowOnceAtATimeAndGoesWithIt) {
     bus.HoldsChooser = true;
     bus.SetChosenFiles({folder / "late.jpg"});
     const auto files = PickMultipleFiles(window.get(), options);
-    ASSERT_TRUE(bus.TakeCall("OpenFile").isValid());
+    ASSERT_TRUE(IsAsked(bus, "OpenFile"));
     bus.HoldsChooser = false;
     bus.SetChosenFiles({folder / "album"});
     EXPECT_EQ(Await(PickSingleFolder(window.get(), options)), folder / "album");
-    ASSERT_TRUE(bus.TakeCall("OpenFile").isValid());
+    ASSERT_TRUE(IsAsked(bus, "OpenFile"));
     EXPECT_THAT(Await(files), IsEmpty());
     EXPECT_TRUE(WaitUntil([&] { return bus.ClosedRequests().size() == 1; }));
     ASSERT_TRUE(bus.AnswerHeldChooser());
@@ -242,7 +247,7 @@ TEST(FilePicker, TheDesktopsChooserAnswersAWindowOnceAtATimeAndGoesWithIt) {
 
     bus.HoldsChooser = true;
     const auto orphan = PickSingleFile(window.get(), options);
-    ASSERT_TRUE(bus.TakeCall("OpenFile").isValid());
+    ASSERT_TRUE(IsAsked(bus, "OpenFile"));
     window.reset();
     EXPECT_FALSE(Await(orphan));
     EXPECT_TRUE(WaitUntil([&] { return bus.ClosedRequests().size() == 2; }));
@@ -268,12 +273,12 @@ TEST(FilePicker, IsTheProgramsOwnWhereTheDesktopHasNoChooser) {
     bus.HasFileChooser = false;
     EXPECT_EQ(pickHere(bus), photo);
     // A portal that goes away while its chooser is open, as one that crashed, has failed too.
-    ASSERT_TRUE(bus.TakeCall("OpenFile").isValid()); // The call that failed.
+    ASSERT_TRUE(IsAsked(bus, "OpenFile")); // The call that failed.
     bus.HasFileChooser = true;
     bus.HoldsChooser = true;
     QWidget window;
     const auto pick = PickSingleFile(&window, {"Desktop", "Open", {}});
-    ASSERT_TRUE(bus.TakeCall("OpenFile").isValid());
+    ASSERT_TRUE(IsAsked(bus, "OpenFile"));
     bus.LosePortal();
     QLineEdit& nameBox = OpenPicker(window).NameBox();
     nameBox.setText(ToDisplayText(photo));
