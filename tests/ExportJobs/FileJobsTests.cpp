@@ -505,8 +505,8 @@ TEST_F(FileJobs, MovingOntoItselfTouchesNothingAndSucceeds) {
     EXPECT_EQ(NamesIn(Folder.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
 }
 
-// One file copied onto itself changes nothing, and says so, whether the place was a chosen folder or the file itself was
-// chosen in the desktop's save chooser, which has asked whether to replace it.
+// One file copied onto itself changes nothing, and says so, whether the place was a chosen folder or the file itself
+// was chosen in the desktop's save chooser, which has asked whether to replace it.
 TEST_F(FileJobs, OneFileCopiedOntoItselfSaysThatNothingWasCopied) {
     PrivateSessionBus bus;
     const std::string photo = Folder.Read("img1.jpg");

@@ -325,9 +325,10 @@ void Garble(std::string& data, std::size_t from, std::size_t to) {
         data[at] = char(at * 2654435761U >> 13);
 }
 
-// A clip cut anywhere before its end, however little is lost, fails where its pictures stopped, an MP4 saying that it is
-// incomplete, whereas the whole clip ends at its length. Each is cut in the middle of the picture at that fraction of its length, and just before it; with
-// sound, and an MP4 without, whose index alone tells where its pictures were to go on.
+// A clip cut anywhere before its end, however little is lost, fails where its pictures stopped, an MP4 saying that it
+// is incomplete, whereas the whole clip ends at its length. Each is cut in the middle of the picture at that fraction
+// of its length, and just before it; with sound, and an MP4 without, whose index alone tells where its pictures were to
+// go on.
 TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
     struct Cut {
         std::string Name;
