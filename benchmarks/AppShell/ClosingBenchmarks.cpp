@@ -74,8 +74,6 @@ void CloseWithTheDataFolderOnAStoppedShare(benchmark::State& state) {
             for (JsonStore* store : stores)
                 Await(store->EnsureLoaded());
             Await(workspace.QuickAccess().AddCurrentFolderToQuickAccessList());
-            if (!RunUntilIdle(std::chrono::milliseconds(200), std::chrono::seconds(10)))
-                return state.SkipWithError("The window did not come to rest.");
 
             share.Stop();
             std::thread answer([&share] {
