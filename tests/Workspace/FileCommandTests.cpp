@@ -30,6 +30,9 @@ struct FileCommands : testing::Test, TestWorkspace {
 
 TEST_F(FileCommands, DeleteAsksAndThenTrashesTheFileAndShowsTheNext) {
     OpenPhotos(2);
+    const Task<> both = Files.ConfirmDeleteFiles(Session.FilesFiltered());
+    AnswerDialog("Are you sure you want to delete these 2 files? They go to the trash.", "No");
+    Await(both);
     for (const QString answer : {"No", "Yes"}) {
         EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
         const Task<> deleting = Files.ConfirmDeleteFiles({Session.CurrentFile()});
