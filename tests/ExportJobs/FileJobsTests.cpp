@@ -18,6 +18,7 @@
 #include "Platform/SystemMemory.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Support/Bus/PrivateSessionBus.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/PeakMemory.h"
@@ -502,6 +503,28 @@ TEST_F(FileJobs, MovingOntoItselfTouchesNothingAndSucceeds) {
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->ExportedAny);
     EXPECT_EQ(NamesIn(Folder.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+}
+
+// One file copied onto itself changes nothing, and says so, whether the place was a chosen folder or the file itself
+// was chosen in the desktop's save chooser, which has asked whether to replace it.
+TEST_F(FileJobs, OneFileCopiedOntoItselfSaysThatNothingWasCopied) {
+    PrivateSessionBus bus;
+    const std::string photo = Folder.Read("img1.jpg");
+    for (const bool isInAFolder : {true, false}) {
+        SCOPED_TRACE(isInAFolder ? "into a folder" : "in the save chooser");
+        ExportDestinationOptions destination = Into(Folder);
+        destination.ChooseExportFolder = isInAFolder;
+        bus.SetChosenFiles({Folder / "img1.jpg"});
+        const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, {Inputs().front()},
+                                                                         {}, true, destination, &Workspace);
+        AnswerDialog("img1.jpg is already in the location " + QString::fromStdString(Folder.Path()) + ".", "OK");
+        const auto done = Await(copied);
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(done->ExportedAny);
+        EXPECT_FALSE(done->HasFailed);
+        EXPECT_EQ(NamesIn(Folder.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+        EXPECT_EQ(Folder.Read("img1.jpg"), photo);
+    }
 }
 
 TEST_F(FileJobs, AnExportBesideItsInputUnderItsOwnNameIsAskedAboutBeforeItReplacesIt) {
