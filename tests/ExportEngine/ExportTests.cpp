@@ -783,6 +783,45 @@ TEST(Export, CarriesMetadataAsPreserveMetadataSays) {
     }
 }
 
+// A cropped output that keeps every block carries no picture of the whole: EXIF's thumbnail goes with its bytes, and
+// so does Photoshop's, in each of its records; the other resources stay. With a thumbnail asked for, a new one shows
+// the crop.
+TEST(Export, ACroppedOutputCarriesNoThumbnailOfTheWholePicture) {
+    using namespace std::string_literals;
+    const std::string thumbnail = MakeJpeg({.Size = {16, 12}});
+    const std::string wholePicture = thumbnail.substr(thumbnail.size() - 64);
+    const std::string photoshopThumbnail = "old picture of the whole, "s + std::string(40, 'p');
+    const auto resource = [](std::uint16_t id, const std::string& data) {
+        std::string record = "8BIM"s + char(id >> 8) + char(id & 0xFF) + "\0\0"s;
+        for (const int shift : {24, 16, 8, 0})
+            record += char((data.size() >> shift) & 0xFF);
+        return record + data + (data.size() % 2 ? "\0"s : ""s);
+    };
+    std::string input = CameraJpeg();
+    input.insert(2, JpegSegment('\xED', "Photoshop 3.0\0"s + resource(0x040C, photoshopThumbnail) +
+                                            resource(0x0409, photoshopThumbnail) + resource(0x0428, "kept")));
+    ASSERT_NE(input.find(wholePicture), std::string::npos);
+    const Source camera{"camera", ".jpg", QByteArray::fromStdString(input)};
+    auto options = std::make_shared<ExportImageOptions>();
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->ExportArea = Rect(8, 8, 20, 20);
+    for (const bool embedsThumbnail : {false, true}) {
+        SCOPED_TRACE(embedsThumbnail);
+        options->EmbedThumbnail = embedsThumbnail;
+        const ExportToMemoryResult result = Export(camera, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        const std::string bytes = result.Bytes.toStdString();
+        EXPECT_EQ(bytes.find(wholePicture), std::string::npos);
+        EXPECT_EQ(bytes.find("old picture of the whole"), std::string::npos);
+        EXPECT_NE(bytes.find("kept"), std::string::npos);
+        EXPECT_NE(bytes.find("maker note"), std::string::npos);
+        if (embedsThumbnail)
+            EXPECT_EQ(DecodeEmbeddedImage(MediaInput::FromBytes(result.Bytes), EmbeddedImageKind::FrameThumbnail, 0, {})
+                          ->FullSize,
+                      QSize(20, 20));
+    }
+}
+
 // A resized output says its own size wherever the input said one: in EXIF, and in XMP, as attributes or elements.
 TEST(Export, WritesTheOutputsSizeIntoItsXmp) {
     const std::string packet =

@@ -1,6 +1,7 @@
 #include "Imaging/Encoders/ImageTranscoder.h"
 
 #include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
+#include "Imaging/Codecs/Formats/PhotoshopResources.h"
 #include "Imaging/Codecs/ImageContainerFormat.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
@@ -234,7 +235,9 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
             metadata.MoreExif.push_back(patched.isEmpty() ? more : patched);
         }
         metadata.Xmp = PatchXmpDimensions(PatchXmpOrientation(input.Metadata.Xmp, orientation), size);
-        metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
+        // Photoshop's thumbnail shows the old pixels, as EXIF's did.
+        metadata.PhotoshopResources = WithoutPhotoshopResources(
+            input.Metadata.PhotoshopResources, {PhotoshopResourceId::OldThumbnail, PhotoshopResourceId::Thumbnail});
         metadata.Comments = input.Metadata.Comments;
     }
     if (!thumbnail.isEmpty()) {
