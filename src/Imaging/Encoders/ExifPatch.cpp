@@ -339,8 +339,8 @@ bool SetJpegOrientation(QByteArray& jpeg, int orientation) {
     return isSet;
 }
 
-QByteArray MinimalExif(QSize size, bool isSrgb) {
-    // Little-endian, the first directory at 8 with the tags that EXIF asks of it and no next one: 72 dots per inch,
+QByteArray MinimalExif(QSize size, bool isSrgb, std::optional<std::pair<double, double>> dpi) {
+    // Little-endian, the first directory at 8 with the tags that EXIF asks of it and no next one: the resolution,
     // chroma samples centred, as JPEG's are, and the EXIF directory; that one with its version, the order of its
     // components, the Flashpix version, the colour space and, where known, the picture's size. Then the two
     // resolutions' values.
@@ -367,9 +367,9 @@ QByteArray MinimalExif(QSize size, bool isSrgb) {
         put(directory, index, tag, undefinedType, 4, 0);
         bytes.replace(directory + 2 + 12 * index + 8, 4, four);
     };
-    const QByteArray resolution = Rational(tiff, 72);
-    put(8, 0, resolutionXTag, rationalType, 1, tiff.Append(resolution));
-    put(8, 1, resolutionYTag, rationalType, 1, tiff.Append(resolution));
+    const auto [dpiX, dpiY] = dpi.value_or(std::pair(72.0, 72.0));
+    put(8, 0, resolutionXTag, rationalType, 1, tiff.Append(Rational(tiff, dpiX)));
+    put(8, 1, resolutionYTag, rationalType, 1, tiff.Append(Rational(tiff, dpiY)));
     put(8, 2, resolutionUnitTag, shortType, 1, inches);
     put(8, 3, yCbCrPositioningTag, shortType, 1, 1);
     put(8, 4, exifPointerTag, longType, 1, static_cast<std::uint32_t>(exifAt));
