@@ -4,6 +4,7 @@
 // as it stands: Exiv2 never sees the file whole.
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
 #include "Imaging/Encoders/ExifPatch.h"
 
@@ -216,6 +217,16 @@ Replacement InPlaceOf(const JpegSegment& segment, QByteArray bytes = {}) {
     return {static_cast<qsizetype>(segment.At), static_cast<qsizetype>(segment.End() - segment.At), std::move(bytes)};
 }
 
+/// The picture's resolution as its decoder reads it: JFIF's, or where that gives none, Photoshop's.
+std::optional<std::pair<double, double>> ResolutionOf(const QByteArray& bytes) {
+    try {
+        if (const std::optional<ImageResolution> dpi = OpenJpeg(MediaInput::FromBytes(bytes))->Header(0, true, {}).Dpi)
+            return std::pair(dpi->X, dpi->Y);
+    } catch (const MediaLoadError&) {
+    }
+    return {};
+}
+
 /// The file with the request's blocks edited; throws Refused and SegmentTooLarge.
 QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QByteArray& bytes, QSet<QString>& done) {
     const JpegHeader header(bytes);
@@ -223,7 +234,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
     // A file without EXIF is given the least block that EXIF allows, should the edit put anything in it; it stays
     // out where nothing is.
     QByteArray tiff = header.Exif ? JpegHeader::DataOf(bytes, *header.Exif).sliced(ExifPrefixSize).toByteArray()
-                                  : MinimalExif(header.PictureSize, !header.HasProfile);
+                                  : MinimalExif(header.PictureSize, !header.HasProfile, ResolutionOf(bytes));
     Exiv2::ExifParser::decode(before.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
     const QByteArray unedited = header.Exif ? tiff : QByteArray();
     bool isXmpUnreadable = false;

@@ -2,6 +2,7 @@
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/Frames.h"
+#include "Imaging/Codecs/Formats/TiffDirectory.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Encoders/ExifPatch.h"
@@ -538,6 +539,39 @@ TEST(Export, AMetadataOnlyRotationChangesOnlyTheTag) {
     EXPECT_EQ(Await(ExportImageHelper::ExportImage(file, file, options, true)),
               CustomExportResult::MetadataRotationError);
     EXPECT_EQ(QByteArray::fromStdString(folder.Read("photo.jpg")), after);
+}
+
+// A JPEG without EXIF that a turn gives a block has it say the picture's own resolution: without JFIF's, the one of
+// its Photoshop resources.
+TEST(Export, ABlockMadeForATurnSaysThePicturesOwnResolution) {
+    using namespace std::string_literals;
+    const auto bigEndian = [](std::uint32_t value, int bytes) {
+        std::string text;
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+            text += char((value >> shift) & 0xFF);
+        return text;
+    };
+    const std::string resolution = bigEndian(200 << 16, 4) + bigEndian(1, 2) + bigEndian(1, 2) +
+                                   bigEndian(200 << 16, 4) + bigEndian(1, 2) + bigEndian(1, 2);
+    // Without a JFIF segment, whose resolution would come first.
+    JpegParts parts = PartsOf(MakeJpeg({.Size = {40, 30}}));
+    std::erase_if(parts.Segments, [](const std::string& segment) { return segment[1] == '\xE0'; });
+    std::string input = parts.Joined();
+    input.insert(2, JpegSegment('\xED', "Photoshop 3.0\0"s + "8BIM"s + bigEndian(0x03ED, 2) + "\0\0"s +
+                                            bigEndian(static_cast<std::uint32_t>(resolution.size()), 4) + resolution));
+    ASSERT_TRUE(ReadJpegExif(QByteArray::fromStdString(input)).isEmpty());
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->FlipRotation.Rotation = 90;
+    const ExportToMemoryResult result = Export({"photoshop", ".jpg", QByteArray::fromStdString(input)}, options);
+    ASSERT_EQ(result.Result, CustomExportResult::Success) << result.FailureReason.toStdString();
+    EXPECT_EQ(ReadJpegOrientation(result.Bytes), 6);
+    const QByteArray exif = ReadJpegExif(result.Bytes);
+    const TiffDirectory tags(MediaInput::FromBytes(exif));
+    EXPECT_EQ(tags.Rational(TiffTag::XResolution), 200.0);
+    EXPECT_EQ(tags.Rational(TiffTag::YResolution), 200.0);
+    EXPECT_EQ(tags.Integer(TiffTag::ResolutionUnit), 2U);
 }
 
 // A turn that brings the picture upright again sets the tag to normal; leaving it as it was is no success.
