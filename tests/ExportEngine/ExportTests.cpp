@@ -856,6 +856,56 @@ TEST(Export, ACroppedOutputCarriesNoThumbnailOfTheWholePicture) {
     }
 }
 
+// A TIFF's tags are carried into a JPEG as far as its 64 KB hold them, the largest left out first, and the export says
+// which: a description that Exiv2 would drop alone, and known tags that together are too large, which it would keep
+// and so fail the JPEG.
+TEST(Export, ATiffsTagsAreCarriedAsFarAsAJpegHoldsThemAndWhatIsLeftOutIsNamed) {
+    using B = TiffBuilder;
+    const struct {
+        const char* Name;
+        B::Tags Tags;
+        std::vector<std::string> LeftOut;
+    } cases[] = {
+        {"one large", {{270, B::Text(std::string(70'000, 'd'))}}, {"Image Description (69 KB)"}},
+        {"several",
+         {{270, B::Text(std::string(30'000, 'd'))},
+          {33432, B::Text(std::string(32'000, 'c'))},
+          {305, B::Text(std::string(9'000, 's'))}},
+         {"Copyright (32 KB)"}},
+    };
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    for (const auto& [name, tags, leftOut] : cases) {
+        SCOPED_TRACE(name);
+        B::Tags page = tags;
+        page.emplace(315, B::Text("Ann"));
+        const Source tiff{"tagged", ".tif", QByteArray::fromStdString(MakeTiff({TestCardPage({8, 6}, page)}))};
+        const ExportToMemoryResult result = Export(tiff, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success) << result.FailureReason.toStdString();
+        ASSERT_EQ(result.LeftOut.size(), 1);
+        for (const std::string& tag : leftOut)
+            EXPECT_TRUE(result.LeftOut.front().contains(QString::fromStdString(tag)))
+                << result.LeftOut.front().toStdString();
+        EXPECT_TRUE(result.LeftOut.front().contains("64 KB"));
+        const QByteArray exif = ReadJpegExif(result.Bytes);
+        EXPECT_TRUE(exif.contains("Ann"));
+        EXPECT_LE(exif.size(), 65527);
+    }
+}
+
+// A TIFF larger than a block of memory may be, as one over 2 GiB, is exported with its tags: they are read from the
+// file's directories alone.
+TEST(Export, ATiffLargerThanMemoryTakesIsExportedWithItsTags) {
+    const TemporaryFolder folder;
+    const auto input = folder.Write("large.tif", MakeTiff({TestCardPage({8, 6}, {{315, TiffBuilder::Text("Ann")}})}));
+    std::filesystem::resize_file(input, (std::uint64_t{1} << 31) + 4096);
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    const ExportToMemoryResult result = Await(ExportImageHelper::ExportImageFileToStream(input, options, false, false));
+    ASSERT_EQ(result.Result, CustomExportResult::Success) << result.FailureReason.toStdString();
+    EXPECT_TRUE(ReadJpegExif(result.Bytes).contains("Ann"));
+}
+
 // A resized output says its own size wherever the input said one: in EXIF, and in XMP, as attributes or elements.
 TEST(Export, WritesTheOutputsSizeIntoItsXmp) {
     const std::string packet =
