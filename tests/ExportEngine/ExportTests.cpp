@@ -1,8 +1,8 @@
 #include "ExportEngine/ExportImageHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/Decoder.h"
-#include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/Formats/TiffDirectory.h"
+#include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Encoders/ExifPatch.h"
@@ -793,7 +793,9 @@ TEST(Export, KeepsAJpegsQualityAndMetadata) {
     EXPECT_EQ(ReadJpegOrientation(Export(photo, options).Bytes), std::nullopt);
 }
 
-// `Common` keeps what describes the picture and drops the camera's maker note; TIFF outputs carry EXIF too.
+// `Common` keeps what describes the picture and drops the camera's maker note where `All` could have been chosen
+// instead, in the input's own format; into another, keeping the metadata keeps the maker note too. TIFF outputs carry
+// EXIF as well.
 TEST(Export, CarriesMetadataAsPreserveMetadataSays) {
     const Source camera{"camera", ".jpg", QByteArray::fromStdString(CameraJpeg())};
     auto options = std::make_shared<ExportImageOptions>();
@@ -804,16 +806,18 @@ TEST(Export, CarriesMetadataAsPreserveMetadataSays) {
     };
     const PropertyMap original = read(camera.Bytes);
     ASSERT_TRUE(original.contains(PropertyKeys::DateTaken) && original.contains(PropertyKeys::Latitude));
-    for (const auto [preserve, hasMakerNote] :
-         {std::pair{CustomPreserveMetadataOption::Common, false}, std::pair{CustomPreserveMetadataOption::All, true}}) {
+    using enum CustomPreserveMetadataOption;
+    using enum CustomExportImageFormat;
+    for (const auto [preserve, format, hasMakerNote] :
+         {std::tuple{Common, Jpeg, false}, std::tuple{Common, Tiff, true}, std::tuple{Common, Png, true},
+          std::tuple{Common, Heic, true}, std::tuple{All, Jpeg, true}, std::tuple{All, Tiff, true}}) {
+        SCOPED_TRACE(int(format));
         options->PreserveMetadata = preserve;
-        for (const CustomExportImageFormat format : {CustomExportImageFormat::Jpeg, CustomExportImageFormat::Tiff}) {
-            options->ExportFormat = format;
-            const ExportToMemoryResult result = Export(camera, options);
-            ASSERT_EQ(result.Result, CustomExportResult::Success);
-            EXPECT_EQ(result.Bytes.contains("maker note"), hasMakerNote);
-            EXPECT_EQ(read(result.Bytes), original);
-        }
+        options->ExportFormat = format;
+        const ExportToMemoryResult result = Export(camera, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        EXPECT_EQ(result.Bytes.contains("maker note"), hasMakerNote);
+        EXPECT_EQ(read(result.Bytes), original);
     }
 }
 

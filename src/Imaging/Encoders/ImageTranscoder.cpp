@@ -256,10 +256,15 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
                                 EncoderOutput& output) {
     EncoderMetadata metadata;
     if (options.PreserveMetadata != CustomPreserveMetadataOption::None) {
-        // Without an orientation asked for, the upright pixels need none; `Common` keeps no maker note.
+        // Without an orientation asked for, the upright pixels need none. `Common` keeps no maker note where the
+        // output keeps the input's format, the one case where `All` is offered beside it; into another format, keeping
+        // the metadata can only be asked for as a whole, and the maker note comes along, as what alone holds some of
+        // a camera's settings.
+        const bool dropsMakerNote = options.PreserveMetadata == CustomPreserveMetadataOption::Common &&
+                                    ExportFormatOf(input.Container) == format;
         const ExifEdits edits{.Orientation = orientation == 0 ? std::nullopt : std::optional(orientation),
                               .RemoveOrientation = orientation == 0,
-                              .RemoveMakerNote = options.PreserveMetadata == CustomPreserveMetadataOption::Common,
+                              .RemoveMakerNote = dropsMakerNote,
                               .Dimensions = size,
                               .ColorSpace = colorSpace};
         if (input.Metadata.Exif)
