@@ -61,8 +61,12 @@ protected:
         app.ChangeSettings([option](SessionSettings& settings) { settings.EditMetadataSaveOption = option; });
     }
 
-    /// Holds every thread of the pool until `release` is set, once each of them holds.
-    static unsigned OccupyThePool(const std::shared_future<void>& release) {
+    /// With editing on, holds every thread of the pool until `release` is set, once each of them holds, as a start's
+    /// look at the files would wait for them; gives their number.
+    unsigned HoldThePoolForAStart(const std::shared_future<void>& release) {
+        app.ChangeSettings(
+            [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+        Testing::Settle();
         const unsigned threads = std::max(16U, 3 * SystemCores::Usable());
         const auto begun = std::make_shared<std::atomic<unsigned>>(0);
         for (unsigned i = 0; i < threads; ++i)
@@ -109,12 +113,9 @@ protected:
 
 // A start that waits for the disk says so from the click on, and what is typed meanwhile goes into the box that opens.
 TEST_F(MediaInfoPanelTest, AStartThatWaitsSaysSoAndItsBoxGetsWhatWasTypedMeanwhile) {
-    app.ChangeSettings(
-        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
-    Testing::Settle();
     // Every thread of the pool waits, and the check of the file behind them.
     std::promise<void> go;
-    OccupyThePool(go.get_future().share());
+    HoldThePoolForAStart(go.get_future().share());
     Testing::Click(Editor(Title).EditButton());
     for (const char letter : std::string("First title"))
         QTest::keyClick(panel.window()->windowHandle(), letter);
@@ -128,14 +129,35 @@ TEST_F(MediaInfoPanelTest, AStartThatWaitsSaysSoAndItsBoxGetsWhatWasTypedMeanwhi
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), opening));
 }
 
+// Keys typed ahead of a box that opens act in it as they would have there, Ctrl+A too; but Enter, which would save a
+// text that was never on screen, goes nowhere, and so does what follows it.
+TEST_F(MediaInfoPanelTest, KeysTypedAheadSelectInTheBoxButEnterSavesNothingUnseen) {
+    std::promise<void> go;
+    HoldThePoolForAStart(go.get_future().share());
+    Testing::Click(Editor(Title).EditButton());
+    QWindow* window = panel.window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const char letter : std::string("Dawn"))
+        QTest::keyClick(window, letter);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, 'x');
+    go.set_value();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return panel.window()->focusWidget() == &TitleBox(); }));
+    Testing::Settle();
+    EXPECT_EQ(TitleBox().toPlainText(), "Dawn");
+    EXPECT_TRUE(IsEditing(Title));
+    EXPECT_FALSE(panel.ViewModel().EditInfo().IsSaving(Title));
+    EXPECT_EQ(TitleOnDisk(), "Ant");
+    // Seen, the text is saved by the next Enter.
+    QTest::keyClick(window, Qt::Key_Return);
+    WaitForTitle("Dawn");
+}
+
 // A start with many files selected does not wait for the work that they queued on the pool, as reading what each of
 // them holds: its look at the disk goes ahead of it.
 TEST_F(MediaInfoPanelTest, AStartGoesAheadOfTheWorkThatWaitsOnThePool) {
-    app.ChangeSettings(
-        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
-    Testing::Settle();
     std::promise<void> first, queued;
-    const unsigned threads = OccupyThePool(first.get_future().share());
+    const unsigned threads = HoldThePoolForAStart(first.get_future().share());
     const std::shared_future<void> queuedGone = queued.get_future().share();
     const auto release = qScopeGuard([&] { queued.set_value(); });
     for (unsigned i = 0; i < 3 * threads; ++i)
