@@ -457,7 +457,8 @@ private:
     EmbeddedMetadata ReadMetadata() override {
         WorkerCarriedMetadata carried = Ask(WorkerRequest::Operation::CarriedMetadata, {}, {}).Carried;
         EmbeddedMetadata metadata{.Xmp = std::move(carried.Xmp),
-                                  .PhotoshopResources = std::move(carried.PhotoshopResources)};
+                                  .PhotoshopResources = std::move(carried.PhotoshopResources),
+                                  .LeftOutOfExif = std::move(carried.LeftOutOfExif)};
         if (!carried.Exif.isEmpty())
             metadata.Exif = MediaInput::FromBytes(std::move(carried.Exif));
         return metadata;
