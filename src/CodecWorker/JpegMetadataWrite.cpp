@@ -5,6 +5,7 @@
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/TiffDirectory.h"
 #include "Imaging/Encoders/ExifPatch.h"
 
 #include <QCryptographicHash>
@@ -19,10 +20,6 @@ constexpr QByteArrayView profilePrefix("ICC_PROFILE\0", 12);
 /// What a segment's two-byte length leaves for its data.
 constexpr qsizetype largestSegmentData = 65533;
 
-/// A write that would cost the file something it holds: nothing is done, and the user is told why.
-struct Refused {
-    QString Why;
-};
 /// A text too long for the segment of its place.
 struct SegmentTooLarge {};
 
@@ -201,6 +198,49 @@ struct Replacement {
     QByteArray Bytes;
 };
 
+/// The pictures that follow the first, as a multi-picture file's index gives them, keep their places when what lies
+/// between the index and them grows or shrinks: the index counts their offsets from its own header.
+void KeepPicturesWhereTheIndexSays(const QByteArray& bytes, const JpegHeader& header,
+                                   std::vector<Replacement>& replacements) {
+    constexpr QByteArrayView mpfPrefix("MPF\0", 4);
+    constexpr std::uint16_t entriesTag = 0xB002;
+    constexpr qsizetype entrySize = 16, offsetInEntry = 8;
+    for (const JpegSegment& segment : header.Segments) {
+        const QByteArrayView data = JpegHeader::DataOf(bytes, segment);
+        if (segment.Code != JpegSegment::App2 || !data.startsWith(mpfPrefix))
+            continue;
+        qint64 growth = 0;
+        for (const Replacement& replacement : replacements) {
+            if (replacement.At >= static_cast<qsizetype>(segment.End()))
+                growth += replacement.Bytes.size() - replacement.Size;
+        }
+        if (growth == 0)
+            continue;
+        QByteArray index = data.sliced(mpfPrefix.size()).toByteArray();
+        const TiffDirectory first(MediaInput::FromBytes(index));
+        const std::vector<TiffEntry> entries = first.Entries();
+        const auto pictures = std::ranges::find(entries, entriesTag, &TiffEntry::Tag);
+        if (pictures == entries.end() || pictures->IsInline() ||
+            !HasBytes(index, first.FieldNumber(*pictures), pictures->Size()))
+            continue;
+        for (qsizetype at = first.FieldNumber(*pictures), end = at + static_cast<qsizetype>(pictures->Size());
+             at + entrySize <= end; at += entrySize) {
+            char* field = index.data() + at + offsetInEntry;
+            const std::uint32_t offset = first.Number32(field);
+            // The first picture's offset is 0, the file's own start.
+            if (offset == 0)
+                continue;
+            const qint64 moved = qint64{offset} + growth;
+            if (moved <= 0 || moved > std::numeric_limits<std::uint32_t>::max())
+                throw Refused{"The file's other pictures would move past where its index of pictures can say: the "
+                              "file is left as it was."};
+            first.IsBigEndian() ? qToBigEndian(static_cast<std::uint32_t>(moved), field)
+                                : qToLittleEndian(static_cast<std::uint32_t>(moved), field);
+        }
+        replacements.push_back({static_cast<qsizetype>(segment.DataAt) + mpfPrefix.size(), index.size(), index});
+    }
+}
+
 QByteArray Applied(QByteArray bytes, std::vector<Replacement> replacements) {
     // From the back, so that each span still stands where it was found; a segment is replaced before a new one goes in
     // where it starts.
@@ -226,6 +266,11 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
                                   : MinimalExif(header.PictureSize, !header.HasProfile);
     Exiv2::ExifParser::decode(before.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
     const QByteArray unedited = header.Exif ? tiff : QByteArray();
+    // A block whose first directory no reader can read whole is one where nothing could be removed for sure.
+    if (header.Exif && !TiffDirectory(MediaInput::FromBytes(tiff)).IsWhole())
+        throw Refused{"The file's EXIF block is damaged: its first directory runs past the block's end, so that no "
+                      "reader can read it and nothing in it could be changed or removed for sure. The file is left as "
+                      "it was."};
     bool isXmpUnreadable = false;
     if (header.Xmp) {
         const std::optional<Exiv2::XmpData> xmp =
@@ -290,6 +335,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
                 replacements.push_back(InPlaceOf(header.Photoshop[index]));
         }
     }
+    KeepPicturesWhereTheIndexSays(bytes, header, replacements);
     return Applied(bytes, std::move(replacements));
 }
 

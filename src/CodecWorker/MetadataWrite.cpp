@@ -532,8 +532,8 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
     throw MediaLoadError::Unsupported();
 }
 
-QStringList WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
-                                const FileDescriptor& copy) {
+MetadataWriteResult WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                        const FileDescriptor& copy) {
     PrepareExiv2();
     std::array<char, 4> head{};
     if (pread(copy.Get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()))
@@ -546,7 +546,7 @@ QStringList WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::
         // here leaves the user's file whole.
         return WriteTiffMetadataInCopy(request, copy.Get(), frameIndex);
     }
-    return WriteVideoMetadataInWorker(request, copy);
+    return {.Done = WriteVideoMetadataInWorker(request, copy)};
 }
 
 } // namespace Vistaloom
