@@ -5,6 +5,8 @@
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/MultiPictureIndex.h"
+#include "Imaging/Codecs/Formats/OrientationPatch.h"
 #include "Imaging/Codecs/Formats/TiffDirectory.h"
 #include "Imaging/Encoders/ExifPatch.h"
 
@@ -76,69 +78,6 @@ struct JpegHeader {
     }
 };
 
-/// The length-keeping writer: an orientation is two bytes of an EXIF block's first directory, and one digit in XMP.
-/// Every block that holds the tag is turned; the turn is done only when the first block, the one that readers take,
-/// held it.
-class InPlaceJpegEdit {
-public:
-    explicit InPlaceJpegEdit(QByteArray& bytes) : bytes(bytes) {}
-
-    bool SetOrientation(std::uint16_t orientation) {
-        if (orientation < 1 || orientation > 8)
-            return false;
-        const JpegHeader header(bytes);
-        std::optional<bool> isFirstDone;
-        for (const JpegSegment& segment : header.Segments) {
-            if (segment.Code != JpegSegment::App1)
-                continue;
-            const auto data = static_cast<qsizetype>(segment.DataAt), size = static_cast<qsizetype>(segment.DataSize);
-            if (HasExifPrefix(QByteArrayView(bytes).sliced(data, size))) {
-                const bool isDone = PatchTiffOrientation(data + ExifPrefixSize, size - ExifPrefixSize, orientation);
-                isFirstDone = isFirstDone.value_or(isDone);
-            } else if (QByteArrayView(bytes).sliced(data, size).startsWith(xmpPrefix)) {
-                if (!PatchXmpOrientation(bytes.data() + data, size, orientation))
-                    return false;
-            }
-        }
-        return isFirstDone.value_or(false);
-    }
-
-private:
-    std::uint32_t Read(qsizetype at, int width, bool isBig) const {
-        std::uint32_t value = 0;
-        for (int index = 0; index < width; ++index) {
-            const auto byte = static_cast<std::uint8_t>(bytes[at + (isBig ? index : width - 1 - index)]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    }
-
-    bool PatchTiffOrientation(qsizetype start, qsizetype size, std::uint16_t orientation) {
-        if (size < 8)
-            return false;
-        const bool isBig = bytes[start] == 'M';
-        if (!isBig && bytes[start] != 'I')
-            return false;
-        const std::uint32_t directory = Read(start + 4, 4, isBig);
-        if (directory > size - 2)
-            return false;
-        const std::uint32_t count = Read(start + directory, 2, isBig);
-        if (directory + 2 + qsizetype{count} * 12 > size)
-            return false;
-        for (std::uint32_t entry = 0; entry < count; ++entry) {
-            const qsizetype at = start + directory + 2 + qsizetype{entry} * 12;
-            if (Read(at, 2, isBig) == 0x0112 && Read(at + 2, 2, isBig) == 3 && Read(at + 4, 4, isBig) == 1) {
-                bytes[at + 8 + (isBig ? 0 : 1)] = 0;
-                bytes[at + 8 + (isBig ? 1 : 0)] = static_cast<char>(orientation);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QByteArray& bytes;
-};
-
 QByteArray Segment(std::uint8_t code, QByteArrayView prefix, QByteArrayView data) {
     const qsizetype size = prefix.size() + data.size();
     if (size > largestSegmentData)
@@ -200,45 +139,32 @@ struct Replacement {
 
 /// The pictures that follow the first, as a multi-picture file's index gives them, keep their places when what lies
 /// between the index and them grows or shrinks: the index counts their offsets from its own header.
-void KeepPicturesWhereTheIndexSays(const QByteArray& bytes, const JpegHeader& header,
-                                   std::vector<Replacement>& replacements) {
-    constexpr QByteArrayView mpfPrefix("MPF\0", 4);
-    constexpr std::uint16_t entriesTag = 0xB002;
-    constexpr qsizetype entrySize = 16, offsetInEntry = 8;
-    for (const JpegSegment& segment : header.Segments) {
-        const QByteArrayView data = JpegHeader::DataOf(bytes, segment);
-        if (segment.Code != JpegSegment::App2 || !data.startsWith(mpfPrefix))
-            continue;
-        qint64 growth = 0;
-        for (const Replacement& replacement : replacements) {
-            if (replacement.At >= static_cast<qsizetype>(segment.End()))
-                growth += replacement.Bytes.size() - replacement.Size;
-        }
-        if (growth == 0)
-            continue;
-        QByteArray index = data.sliced(mpfPrefix.size()).toByteArray();
-        const TiffDirectory first(MediaInput::FromBytes(index));
-        const std::vector<TiffEntry> entries = first.Entries();
-        const auto pictures = std::ranges::find(entries, entriesTag, &TiffEntry::Tag);
-        if (pictures == entries.end() || pictures->IsInline() ||
-            !HasBytes(index, first.FieldNumber(*pictures), pictures->Size()))
-            continue;
-        for (qsizetype at = first.FieldNumber(*pictures), end = at + static_cast<qsizetype>(pictures->Size());
-             at + entrySize <= end; at += entrySize) {
-            char* field = index.data() + at + offsetInEntry;
-            const std::uint32_t offset = first.Number32(field);
-            // The first picture's offset is 0, the file's own start.
-            if (offset == 0)
-                continue;
-            const qint64 moved = qint64{offset} + growth;
-            if (moved <= 0 || moved > std::numeric_limits<std::uint32_t>::max())
-                throw Refused{"The file's other pictures would move past where its index of pictures can say: the "
-                              "file is left as it was."};
-            first.IsBigEndian() ? qToBigEndian(static_cast<std::uint32_t>(moved), field)
-                                : qToLittleEndian(static_cast<std::uint32_t>(moved), field);
-        }
-        replacements.push_back({static_cast<qsizetype>(segment.DataAt) + mpfPrefix.size(), index.size(), index});
+void KeepPicturesWhereTheIndexSays(const QByteArray& bytes, std::vector<Replacement>& replacements) {
+    const std::optional<MultiPictureIndex> index = ReadMultiPictureIndex(bytes);
+    if (!index)
+        return;
+    qint64 growth = 0;
+    for (const Replacement& replacement : replacements) {
+        if (replacement.At >= static_cast<qsizetype>(index->Segment.End()))
+            growth += replacement.Bytes.size() - replacement.Size;
     }
+    if (growth == 0)
+        return;
+    const auto dataAt = static_cast<qsizetype>(index->Segment.DataAt);
+    QByteArray data = bytes.sliced(dataAt, static_cast<qsizetype>(index->Segment.DataSize));
+    for (const MultiPictureIndex::Picture& picture : index->Pictures) {
+        // The first picture's offset is 0, the file's own start.
+        if (picture.Offset == 0)
+            continue;
+        const qint64 moved = qint64{picture.Offset} + growth;
+        if (moved <= 0 || moved > std::numeric_limits<std::uint32_t>::max())
+            throw Refused{"The file's other pictures would move past where its index of pictures can say: the file "
+                          "is left as it was."};
+        char* field = data.data() + (static_cast<qsizetype>(picture.OffsetAt) - dataAt);
+        index->IsBigEndian ? qToBigEndian(static_cast<std::uint32_t>(moved), field)
+                           : qToLittleEndian(static_cast<std::uint32_t>(moved), field);
+    }
+    replacements.push_back({dataAt, data.size(), data});
 }
 
 QByteArray Applied(QByteArray bytes, std::vector<Replacement> replacements) {
@@ -335,7 +261,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
                 replacements.push_back(InPlaceOf(header.Photoshop[index]));
         }
     }
-    KeepPicturesWhereTheIndexSays(bytes, header, replacements);
+    KeepPicturesWhereTheIndexSays(bytes, replacements);
     return Applied(bytes, std::move(replacements));
 }
 
@@ -344,8 +270,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
 MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
     QSet<QString> done;
     // In place first, on the copy that the rewrite then starts from, so that their keys add up.
-    if (const auto orientation = OrientationOnly(request);
-        orientation && InPlaceJpegEdit(bytes).SetOrientation(*orientation))
+    if (const auto orientation = OrientationOnly(request); orientation && SetJpegOrientation(bytes, *orientation))
         done.insert(QString::fromUtf8(orientationKey));
     if (done.size() < RequestedKeys(request).size() && !request.InPlaceOnly) {
         // A text too long for its segment is left out, and the rest are written without it.

@@ -37,10 +37,6 @@ void EditMetadataBlocks(const WorkerMetadataWriteRequest& request, MetadataBlock
 /// The orientation of a request that asks for nothing else, which the length-keeping writers can do.
 std::optional<std::uint16_t> OrientationOnly(const WorkerMetadataWriteRequest& request);
 
-/// Changes the digit of tiff:Orientation in an XMP packet, in either of its forms. True also when the packet has none;
-/// false when the value there is not one digit.
-bool PatchXmpOrientation(char* packet, qsizetype size, std::uint16_t orientation);
-
 /// XMP's text of the blocks; empty for no property.
 std::string EncodeXmp(const Exiv2::XmpData& xmp);
 /// XMP's text of the blocks as it goes in the place of the packet `old`: with its toolkit's name, and padded to its

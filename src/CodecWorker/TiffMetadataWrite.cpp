@@ -6,6 +6,7 @@
 #include "CodecWorker/Metadata/Walkers.h"
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/OrientationPatch.h"
 #include "Imaging/Codecs/Formats/TiffLayout.h"
 
 #include <QtEndian>
@@ -200,8 +201,11 @@ public:
         return entry;
     }
 
-    /// Appends the bytes at an even offset, as the format wants.
+    /// Appends the bytes at an even offset, as the format wants, and past a piece of data that runs a little past the
+    /// end, as some cameras' thumbnails do, whose last bytes read zeros then rather than what is appended.
     std::uint32_t Append(QByteArrayView data) {
+        if (file.Tail.isEmpty() && AppendsFrom() > static_cast<std::uint64_t>(file.Size))
+            file.Tail.fill('\0', static_cast<qsizetype>(AppendsFrom() - file.Size));
         if ((file.Size + file.Tail.size()) % 2)
             file.Tail.append('\0');
         const qsizetype offset = file.Size + file.Tail.size();
@@ -290,7 +294,8 @@ public:
                                   "would read something else after it: the file is left as it was."};
             }
         }
-        if (!file.Tail.isEmpty() && layout.Reach() > static_cast<std::uint64_t>(file.Size))
+        if (!file.Tail.isEmpty() &&
+            (layout.Reach() > static_cast<std::uint64_t>(file.Size) || layout.DataReach() > AppendsFrom()))
             throw Refused{"The file's tags have values that lie past the end of their block, which what the change "
                           "adds to it would seem to hold: the file is left as it was."};
         std::vector<std::uint64_t> pointers = pointersWritten;
@@ -324,24 +329,38 @@ public:
     }
 
 private:
+    /// Where appended bytes may start: the end, or a few bytes past it where a piece of data runs on there.
+    std::uint64_t AppendsFrom() const {
+        constexpr std::uint64_t mostPadding = 64;
+        const auto size = static_cast<std::uint64_t>(file.Size);
+        return layout.DataReach() > size && layout.DataReach() <= size + mostPadding ? layout.DataReach() : size;
+    }
+
     /// Zeroes what no longer belongs to the structure, but for any byte that something kept still reads.
     void Clear() {
         std::vector<std::pair<std::uint64_t, std::uint64_t>> gone, kept;
         for (const TiffLayout::Span& span : layout.Spans()) {
-            const bool isGone = span.IsTable ? goneTables.contains(span.Owner) : goneValues.contains(span.Owner);
+            const bool isGone =
+                span.Of == TiffLayout::Span::Table ? goneTables.contains(span.Owner) : goneValues.contains(span.Owner);
             (isGone ? gone : kept).emplace_back(span.Begin, span.End);
         }
+        // The kept runs, joined where they overlap, so that they stand in order of their ends too.
         std::ranges::sort(kept);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> joined;
+        for (const auto& run : kept) {
+            if (!joined.empty() && run.first <= joined.back().second)
+                joined.back().second = std::max(joined.back().second, run.second);
+            else
+                joined.push_back(run);
+        }
         const auto size = static_cast<std::uint64_t>(file.Size);
         for (auto [begin, end] : gone) {
             end = std::min(end, size);
-            // The kept spans that start before the end, in order of their start: each cuts the run it overlaps.
-            for (auto span = kept.begin(); begin < end && span != kept.end() && span->first < end; ++span) {
-                if (span->second <= begin)
-                    continue;
-                if (span->first > begin)
-                    std::memset(file.Data + begin, 0, static_cast<std::size_t>(span->first - begin));
-                begin = std::max(begin, span->second);
+            auto run = std::ranges::upper_bound(joined, begin, {}, &std::pair<std::uint64_t, std::uint64_t>::second);
+            for (; begin < end && run != joined.end() && run->first < end; ++run) {
+                if (run->first > begin)
+                    std::memset(file.Data + begin, 0, static_cast<std::size_t>(run->first - begin));
+                begin = std::max(begin, run->second);
             }
             if (begin < end)
                 std::memset(file.Data + begin, 0, static_cast<std::size_t>(end - begin));

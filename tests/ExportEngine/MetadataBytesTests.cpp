@@ -175,6 +175,13 @@ std::string TiffOfTwoPagesInALoop() {
     return tiff;
 }
 
+/// A TIFF file whose exposure time lies past its end, where what an edit appends would be read as it.
+std::string TiffWithAValuePastItsEnd() {
+    std::string tiff = TiffWith({{270, B::Text(oldTitle)}, {33434, B::Rationals({1, 250})}});
+    Put32(tiff, FieldAt(tiff, Get32(tiff, 4), 33434), static_cast<std::uint32_t>(tiff.size() + 8));
+    return tiff;
+}
+
 struct Edit {
     std::string name;
     MetadataChanges changes;
@@ -332,6 +339,7 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
         {"two pictures, the index before XMP", MultiPictureJpeg()},
         {"a TIFF", TiffWith({{270, B::Text(oldTitle)}, {315, B::Text(oldArtist)}, {33432, B::Text(oldCopyright)}})},
         {"a TIFF whose pages point at each other", TiffOfTwoPagesInALoop()},
+        {"a TIFF with a value past its end", TiffWithAValuePastItsEnd()},
     };
     for (auto& [name, bytes] : SamplePhotos())
         photos.push_back({name, std::move(bytes), false});

@@ -32,7 +32,8 @@ TiffLayout::TiffLayout(MediaInput input) : size(input.Size()) {
 void TiffLayout::AddSpan(Span span) {
     if (span.End <= span.Begin)
         return;
-    reach = std::max(reach, span.End);
+    std::uint64_t& furthest = span.Of == Span::Data ? dataReach : reach;
+    furthest = std::max(furthest, span.End);
     spans.push_back(span);
 }
 
@@ -54,7 +55,7 @@ void TiffLayout::Walk(const TiffDirectory& first) {
             continue;
         }
         directories.emplace(offset, 1);
-        AddSpan({offset, offset + directory.Size(), true, offset});
+        AddSpan({offset, offset + directory.Size(), Span::Table, offset});
         const auto follow = [&](std::uint32_t target, std::uint64_t at) {
             pointers.push_back({at, target});
             pending.push_back(target);
@@ -64,7 +65,8 @@ void TiffLayout::Walk(const TiffDirectory& first) {
         const std::vector<TiffEntry> entries = directory.Entries();
         for (const TiffEntry& entry : entries) {
             if (!entry.IsInline())
-                AddSpan({directory.FieldNumber(entry), directory.FieldNumber(entry) + entry.Size(), false, entry.At});
+                AddSpan(
+                    {directory.FieldNumber(entry), directory.FieldNumber(entry) + entry.Size(), Span::Value, entry.At});
             if (IsDirectoryTag(entry.Tag)) {
                 for (const auto& [target, at] : directory.Numbers(entry))
                     follow(target, at);
@@ -79,8 +81,8 @@ void TiffLayout::Walk(const TiffDirectory& first) {
                 continue;
             const auto begins = directory.Numbers(*starts), sizes = directory.Numbers(*lengths);
             for (std::size_t index = 0; index < std::min(begins.size(), sizes.size()); ++index)
-                AddSpan(
-                    {begins[index].first, std::uint64_t{begins[index].first} + sizes[index].first, false, starts->At});
+                AddSpan({begins[index].first, std::uint64_t{begins[index].first} + sizes[index].first, Span::Data,
+                         starts->At});
         }
     }
 }
@@ -100,7 +102,7 @@ void TiffLayout::AddMakerNote(const TiffDirectory& owner, const TiffEntry& note)
             continue;
         for (const TiffEntry& entry : entries) {
             if (!entry.IsInline())
-                AddSpan({inner.FieldNumber(entry), inner.FieldNumber(entry) + entry.Size(), false, note.At});
+                AddSpan({inner.FieldNumber(entry), inner.FieldNumber(entry) + entry.Size(), Span::Value, note.At});
         }
         return;
     }

@@ -22,11 +22,12 @@ public:
     };
 
     /// A run of bytes that something reads, and what reads it: the table of the directory at `Owner`, or the entry
-    /// that stands at `Owner`.
+    /// that stands at `Owner`, whose value or whose pieces of data (strips, tiles, a thumbnail) it is.
     struct Span {
+        enum Kind { Table, Value, Data };
         std::uint64_t Begin = 0;
         std::uint64_t End = 0;
-        bool IsTable = false;
+        Kind Of = Value;
         std::uint64_t Owner = 0;
     };
 
@@ -34,8 +35,11 @@ public:
     const std::map<std::uint64_t, int>& Directories() const { return directories; }
     const std::vector<Pointer>& Pointers() const { return pointers; }
     const std::vector<Span>& Spans() const { return spans; }
-    /// The end of the furthest byte that anything reads, which lies past the structure where something points outside.
+    /// The end of the furthest byte that a table or a value takes, which lies past the structure where a tag points
+    /// outside it.
     std::uint64_t Reach() const { return reach; }
+    /// The same of the pieces of data, such as a camera's thumbnail whose last byte lies past the block.
+    std::uint64_t DataReach() const { return dataReach; }
 
 private:
     void Walk(const TiffDirectory& first);
@@ -47,6 +51,7 @@ private:
     std::vector<Pointer> pointers;
     std::vector<Span> spans;
     std::uint64_t reach = 0;
+    std::uint64_t dataReach = 0;
 };
 
 } // namespace Vistaloom
