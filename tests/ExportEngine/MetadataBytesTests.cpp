@@ -399,5 +399,38 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
     EXPECT_GT(written, 0);
 }
 
+// A turn by the tag sets XMP's orientation with EXIF's, whether the rotation panel or a metadata-only export asks for
+// it, and changes those two digits alone.
+TEST(MetadataBytes, ATurnByTheTagTurnsXmpWithExif) {
+    const TemporaryFolder folder;
+    JpegParts parts = PartsOf(MakeJpeg({.Orientation = 1}));
+    parts.Segments.push_back(JpegSegment(
+        '\xE1',
+        "http://ns.adobe.com/xap/1.0/\0"s +
+            "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+            "<rdf:Description rdf:about='' xmlns:tiff='http://ns.adobe.com/tiff/1.0/' tiff:Orientation='1'/>"
+            "</rdf:RDF></x:xmpmeta>"));
+    const std::string original = parts.Joined();
+    const auto changedBytes = [&](const std::string& turned) {
+        std::size_t changed = turned.size() == original.size() ? 0 : turned.size();
+        for (std::size_t at = 0; at < std::min(turned.size(), original.size()); ++at)
+            changed += turned[at] != original[at];
+        return changed;
+    };
+    const auto file = folder.Write("photo.jpg", original);
+    ASSERT_TRUE(ModifyImageMetadataRotationInPlace(file, CustomFlipRotation{.Rotation = 90}));
+    EXPECT_NE(folder.Read("photo.jpg").find("tiff:Orientation='6'"), std::string::npos);
+    EXPECT_EQ(changedBytes(folder.Read("photo.jpg")), 2U);
+
+    folder.Write("photo.jpg", original);
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->FlipRotation.Rotation = 90;
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(file, file, options, true)), CustomExportResult::Success);
+    EXPECT_NE(folder.Read("photo.jpg").find("tiff:Orientation='6'"), std::string::npos);
+    EXPECT_EQ(changedBytes(folder.Read("photo.jpg")), 2U);
+}
+
 } // namespace
 } // namespace Vistaloom

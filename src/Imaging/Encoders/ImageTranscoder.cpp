@@ -1,6 +1,7 @@
 #include "Imaging/Encoders/ImageTranscoder.h"
 
 #include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
+#include "Imaging/Codecs/Formats/OrientationPatch.h"
 #include "Imaging/Codecs/ImageContainerFormat.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
@@ -233,7 +234,7 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
             const QByteArray patched = PatchExif(more, edits);
             metadata.MoreExif.push_back(patched.isEmpty() ? more : patched);
         }
-        metadata.Xmp = PatchXmpDimensions(PatchXmpOrientation(input.Metadata.Xmp, orientation), size);
+        metadata.Xmp = PatchXmpDimensions(XmpWithOrientation(input.Metadata.Xmp, orientation), size);
         metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
         metadata.Comments = input.Metadata.Comments;
     }
@@ -428,7 +429,8 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
             const int orientation = options.FrameOptions[index].MetadataOrientation;
             if (orientation != 0)
                 keys.emplace(PropertyKeys::Orientation);
-            if (orientation == 0 || (*own == CustomExportImageFormat::Jpeg && SetJpegOrientation(bytes, orientation)))
+            if (orientation == 0 || (*own == CustomExportImageFormat::Jpeg &&
+                                     SetJpegOrientation(bytes, static_cast<std::uint16_t>(orientation))))
                 continue;
             WorkerRequest request{.Wanted = WorkerRequest::Operation::WriteMetadata};
             request.Options.FrameIndex = options.FrameIndex + static_cast<std::uint32_t>(index);
