@@ -249,11 +249,19 @@ public:
             if (oldOffset)
                 Moved(*oldOffset, placed);
         }
+        // An offset that the old directory held, and that led past the end to nothing, is a stray.
+        const auto isStray = [&](std::uint32_t offset) { return offset >= static_cast<std::uint64_t>(file.Size); };
         for (std::size_t index = 0; index < entries.size(); ++index) {
-            if (IsDirectoryPointer(entries[index].Tag) && entries[index].IsInline())
-                pointersWritten.push_back(placed + 2 + index * 12 + 8);
+            if (!IsDirectoryPointer(entries[index].Tag) || !entries[index].IsInline())
+                continue;
+            const std::uint64_t at = placed + 2 + index * 12 + 8;
+            pointersWritten.push_back(at);
+            if (entries[index].At != 0 && isStray(FieldNumber(entries[index])))
+                strays.push_back(at);
         }
         pointersWritten.push_back(placed + directory.size() - 4);
+        if (isStray(next))
+            strays.push_back(placed + directory.size() - 4);
         return placed;
     }
 
@@ -303,13 +311,21 @@ public:
             const bool isRewritten = std::ranges::any_of(rewritten, [&](const auto& table) {
                 return pointer.At >= table.first && pointer.At < table.first + table.second;
             });
-            if (!isRewritten && pointer.At + 4 <= static_cast<std::uint64_t>(file.Size))
+            if (!isRewritten && pointer.At + 4 <= static_cast<std::uint64_t>(file.Size)) {
                 pointers.push_back(pointer.At);
+                if (pointer.Target >= static_cast<std::uint64_t>(file.Size))
+                    strays.push_back(pointer.At);
+            }
         }
         for (const std::uint64_t at : pointers) {
             if (const auto move = moves.find(Read32(file.At(at))); move != moves.end())
                 Write32(file.At(at), move->second);
         }
+        // An offset that led past the end, to nothing, would lead into what the edit appended.
+        const auto end = static_cast<std::uint64_t>(file.Size + file.Tail.size());
+        if (std::ranges::any_of(strays, [&](std::uint64_t at) { return Read32(file.At(at)) < end; }))
+            throw Refused{"The file's tags point past the end of their block, where what the change adds would be "
+                          "read as a directory: the file is left as it was."};
         Clear();
     }
 
@@ -382,6 +398,8 @@ private:
     /// The old tables whose entries the edit wrote anew, with their sizes, and where it wrote offsets of directories.
     std::map<std::uint64_t, std::uint64_t> rewritten;
     std::vector<std::uint64_t> pointersWritten;
+    /// Where offsets that led past the end to nothing stand after the edit.
+    std::vector<std::uint64_t> strays;
 };
 
 using Entries = std::vector<TiffStructure::Entry>;

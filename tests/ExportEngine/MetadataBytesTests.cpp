@@ -73,6 +73,8 @@ enum class Shape {
     MakerNoteWhoseEntriesPointOutsideTheBlock,
     MakerNoteWhoseEntriesPointOutsideIt,
     CountOf65535,
+    GpsPointerPastTheEnd,
+    GpsPointerToNowhere,
 };
 
 /// A camera's block: the texts of the first directory, the date, a maker note that is a directory of its own, the
@@ -118,6 +120,13 @@ std::string MadeExif(Shape shape) {
     case Shape::ValueAtTheLastByte: Put32(block, FieldAt(block, exif, 37378), size - 1); break;
     case Shape::ValuePastTheEnd: Put32(block, FieldAt(block, exif, 37378), size + 8); break;
     case Shape::CountOf65535: block.replace(ifd0, 2, "\xFF\xFF"s); break;
+    case Shape::GpsPointerPastTheEnd:
+    case Shape::GpsPointerToNowhere:
+        // The directory that no offset leads to any more is gone too.
+        Put32(block, FieldAt(block, ifd0, gpsTag), shape == Shape::GpsPointerToNowhere ? 0xFFFFFFFF : size + 8);
+        for (const std::string& value : {latitude, longitude})
+            block.replace(block.find(value), value.size(), std::string(value.size(), '\0'));
+        break;
     default: break;
     }
     return block;
@@ -329,6 +338,8 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
          JpegWith(MadeExif(Shape::MakerNoteWhoseEntriesPointOutsideTheBlock))},
         {"a maker note pointing outside itself", JpegWith(MadeExif(Shape::MakerNoteWhoseEntriesPointOutsideIt))},
         {"a count of 65,535", JpegWith(MadeExif(Shape::CountOf65535))},
+        {"a GPS pointer past the end", JpegWith(MadeExif(Shape::GpsPointerPastTheEnd))},
+        {"a GPS pointer to nowhere", JpegWith(MadeExif(Shape::GpsPointerToNowhere))},
         // The second block, which readers pass over, as a camera's with an orientation of its own.
         {"two blocks", JpegWith([] {
                            B tiff;

@@ -49,11 +49,9 @@ void TiffLayout::Walk(const TiffDirectory& first) {
             continue;
         }
         const TiffDirectory directory = first.At(offset);
-        if (!directory.IsWhole()) {
-            // An offset that leads to no directory still reads somewhere: past the end, it reaches there.
-            reach = std::max(reach, offset + 2);
+        // An offset that leads to no directory is one that readers pass over.
+        if (!directory.IsWhole())
             continue;
-        }
         directories.emplace(offset, 1);
         AddSpan({offset, offset + directory.Size(), Span::Table, offset});
         const auto follow = [&](std::uint32_t target, std::uint64_t at) {
