@@ -28,6 +28,7 @@ namespace {
 using namespace ModifyImageMetadataHelper;
 using namespace Testing;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 using B = TiffBuilder;
 
 constexpr std::uint16_t exifTag = 34665, gpsTag = 34853, interopTag = 40965, makerNoteTag = 37500;
@@ -222,7 +223,16 @@ std::vector<Edit> Edits() {
 QByteArray FirstExif(const std::string& file) {
     if (file.starts_with("\xFF\xD8"))
         return ReadJpegExif(QByteArray::fromStdString(file));
-    return QByteArray::fromStdString(file);
+    if (file.starts_with("II") || file.starts_with("MM"))
+        return QByteArray::fromStdString(file);
+    // A HEIF file's EXIF item: a TIFF header after the offset of 0 that leads to it, or after EXIF's name.
+    for (std::size_t at = 4; at + 4 <= file.size(); ++at) {
+        const std::string_view here = std::string_view(file).substr(at, 4);
+        if ((here == "II*\0"sv || here == "MM\0*"sv) &&
+            (file.substr(at - 4, 4) == "\0\0\0\0"s || (at >= 6 && file.substr(at - 6, 6) == "Exif\0\0"s)))
+            return QByteArray::fromStdString(file.substr(at));
+    }
+    return {};
 }
 
 /// Every offset of a directory in the structure leads to a whole one, and there are as many as before but for an EXIF
@@ -280,6 +290,12 @@ std::vector<std::pair<std::string, std::string>> SamplePhotos() {
         std::ifstream in(entry.path(), std::ios::binary);
         if (entry.path().extension() == ".jpg")
             photos.emplace_back(entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    // A phone's HEIC photo with its location in the EXIF item that it came with.
+    for (const char* name : {"exif-at-eof.heic", "IMG_2927.HEIC"}) {
+        std::ifstream in(std::filesystem::path(samples) / "formats" / name, std::ios::binary);
+        if (in)
+            photos.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
     }
     std::ranges::sort(photos);
     return photos;
@@ -356,8 +372,9 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
         photos.push_back({name, std::move(bytes), false});
     int written = 0;
     for (const Photo& photo : photos) {
-        const bool isTiff = !photo.bytes.starts_with("\xFF\xD8");
-        const std::string fileName = isTiff ? "photo.tif" : "photo.jpg";
+        const bool isTiff = photo.bytes.starts_with("II") || photo.bytes.starts_with("MM");
+        const bool isHeif = photo.bytes.substr(4, 4) == "ftyp";
+        const std::string fileName = isTiff ? "photo.tif" : isHeif ? "photo.heic" : "photo.jpg";
         for (const Edit& edit : Edits()) {
             SCOPED_TRACE(photo.name + ", " + edit.name);
             const auto file = folder.Write(fileName, photo.bytes);
@@ -377,7 +394,9 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
             ++written;
             ExpectGone(photo.bytes, after, photo.isMade ? edit.gone : SampleValuesGone(photo.bytes, edit.name),
                        photo.isMade);
-            ExpectTheSameStructure(photo.bytes, after);
+            // A HEIF file's EXIF item is Exiv2's block written anew.
+            if (!isHeif)
+                ExpectTheSameStructure(photo.bytes, after);
             if (const auto second = SecondPictureAt(photo.bytes))
                 EXPECT_EQ(after.substr(SecondPictureAt(after).value()), photo.bytes.substr(*second));
         }
@@ -389,11 +408,11 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
             isTurned = ModifyImageMetadataRotationInPlace(file, CustomFlipRotation{.Rotation = 90});
         } catch (const MetadataRefusedError&) {
         }
-        if (isTurned)
+        if (isTurned && !isHeif)
             ExpectTheSameStructure(photo.bytes, folder.Read(fileName));
-        else
+        else if (!isTurned)
             EXPECT_EQ(folder.Read(fileName), photo.bytes);
-        if (isTiff)
+        if (isTiff || isHeif)
             continue;
         const auto input = folder.Write("source.jpg", photo.bytes);
         auto options = std::make_shared<ExportImageOptions>();
