@@ -108,10 +108,10 @@ struct MetadataWriteResult {
 /// Damaged input throws, and no partial file comes back.
 MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
                                           const MediaInput& input);
-/// Writes into the copy of a file that the program will commit, and gives the keys done: a TIFF page's metadata, or
-/// the container tags of a video.
-QStringList WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
-                                const FileDescriptor& copy);
+/// Writes into the copy of a file that the program will commit, and gives the keys done, or why none, without the
+/// bytes: a TIFF page's metadata, or the container tags of a video.
+MetadataWriteResult WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                        const FileDescriptor& copy);
 QStringList WriteVideoMetadataInWorker(const WorkerMetadataWriteRequest& request, const FileDescriptor& copy);
 
 } // namespace Vistaloom

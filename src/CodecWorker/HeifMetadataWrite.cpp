@@ -458,6 +458,42 @@ TrailingMetadata FindTrailingMetadata(const std::vector<Box>& top, const Box& me
 
 } // namespace
 
+/// Zeroes the old data of the metadata items that the edit replaced or removed, where it stands in the file outside
+/// the metadata box and before what earlier edits appended, so that a removed location is gone from the bytes; data
+/// that another item reads too is left.
+void ClearReplacedData(QByteArray& written, const std::vector<Location>& old, const std::vector<Location>& now,
+                       std::array<std::uint32_t, 2> items,
+                       const std::map<std::uint32_t, std::pair<std::uint64_t, std::uint64_t>>& replaced,
+                       const Box& metaBox, qsizetype trailingStart, qsizetype growth) {
+    const auto inFile = [](const Location& location) { return location.Method == 0 && location.DataReference == 0; };
+    for (const std::uint32_t item : items) {
+        const auto location = std::ranges::find(old, item, &Location::Item);
+        if (item == 0 || location == old.end() || !inFile(*location))
+            continue;
+        // An item that the edit left alone is neither replaced nor gone.
+        if (!replaced.contains(item) && std::ranges::find(now, item, &Location::Item) != now.end())
+            continue;
+        for (const Extent& extent : location->Extents) {
+            const std::uint64_t begin = location->BaseOffset + extent.Offset, end = begin + extent.Length;
+            const bool isShared = std::ranges::any_of(old, [&](const Location& other) {
+                return other.Item != item && inFile(other) &&
+                       std::ranges::any_of(other.Extents, [&](const Extent& theirs) {
+                           const std::uint64_t from = other.BaseOffset + theirs.Offset;
+                           return from < end && begin < from + theirs.Length;
+                       });
+            });
+            const bool isOutsideTheBox =
+                end <= static_cast<std::uint64_t>(metaBox.Offset) ||
+                (begin >= static_cast<std::uint64_t>(metaBox.End) && end <= static_cast<std::uint64_t>(trailingStart));
+            const std::uint64_t at = begin >= static_cast<std::uint64_t>(metaBox.End) ? begin + growth : begin;
+            if (extent.Length == 0 || end < begin || isShared || !isOutsideTheBox ||
+                at + extent.Length > static_cast<std::uint64_t>(written.size()))
+                continue;
+            std::memset(written.data() + at, 0, static_cast<std::size_t>(extent.Length));
+        }
+    }
+}
+
 MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
     // It has no length-keeping writer: every change rebuilds a block.
     if (request.InPlaceOnly)
@@ -468,6 +504,7 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     if (!metaBox || Find(top, "moov") || std::ranges::count(top, QByteArray("meta"), &Box::Type) != 1)
         throw MediaLoadError::Unsupported();
     MetaBox meta(bytes, *metaBox);
+    const std::vector<Location> oldLocations = meta.ItemLocations().Items;
 
     MetadataBlocks blocks;
     // The block is written back in its own byte order, which a maker note's offsets may depend on; a new one is
@@ -495,8 +532,8 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     if (done.isEmpty())
         return WriteResult(std::move(bytes), done);
 
-    // What changed goes at the end, in a media data box of its own. The old data stays where it is, unreferenced,
-    // unless it was in such a box of an earlier edit, which is written anew.
+    // What changed goes at the end, in a media data box of its own. The old data is cleared where it stood, unless it
+    // was in such a box of an earlier edit, which is written anew.
     const std::uint32_t exifId = exifItem ? exifItem->Id : 0;
     const std::uint32_t xmpId = xmpItem ? xmpItem->Id : 0;
     const TrailingMetadata trailing = FindTrailingMetadata(top, *metaBox, meta.ItemLocations(), {exifId, xmpId});
@@ -651,6 +688,8 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     written.reserve(bytes.size() + newMeta.size() + appended.size() + 16);
     written += newMeta;
     written += QByteArrayView(bytes).sliced(metaBox->End, trailing.Start - metaBox->End);
+    ClearReplacedData(written, oldLocations, locations.Items, {exifId, xmpId}, newData, *metaBox, trailing.Start,
+                      newMeta.size() - (metaBox->End - metaBox->Offset));
     if (!appended.isEmpty()) {
         QByteArray data;
         Put(data, 1, 4);

@@ -6,7 +6,10 @@
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/MultiPictureIndex.h"
+#include "Imaging/Codecs/Formats/OrientationPatch.h"
 #include "Imaging/Codecs/Formats/PhotoshopResources.h"
+#include "Imaging/Codecs/Formats/TiffDirectory.h"
 #include "Imaging/Encoders/ExifPatch.h"
 
 #include <QCryptographicHash>
@@ -21,10 +24,6 @@ constexpr QByteArrayView profilePrefix("ICC_PROFILE\0", 12);
 /// What a segment's two-byte length leaves for its data.
 constexpr qsizetype largestSegmentData = 65533;
 
-/// A write that would cost the file something it holds: nothing is done, and the user is told why.
-struct Refused {
-    QString Why;
-};
 /// A text too long for the segment of its place.
 struct SegmentTooLarge {};
 
@@ -81,69 +80,6 @@ struct JpegHeader {
     }
 };
 
-/// The length-keeping writer: an orientation is two bytes of an EXIF block's first directory, and one digit in XMP.
-/// Every block that holds the tag is turned; the turn is done only when the first block, the one that readers take,
-/// held it.
-class InPlaceJpegEdit {
-public:
-    explicit InPlaceJpegEdit(QByteArray& bytes) : bytes(bytes) {}
-
-    bool SetOrientation(std::uint16_t orientation) {
-        if (orientation < 1 || orientation > 8)
-            return false;
-        const JpegHeader header(bytes);
-        std::optional<bool> isFirstDone;
-        for (const JpegSegment& segment : header.Segments) {
-            if (segment.Code != JpegSegment::App1)
-                continue;
-            const auto data = static_cast<qsizetype>(segment.DataAt), size = static_cast<qsizetype>(segment.DataSize);
-            if (HasExifPrefix(QByteArrayView(bytes).sliced(data, size))) {
-                const bool isDone = PatchTiffOrientation(data + ExifPrefixSize, size - ExifPrefixSize, orientation);
-                isFirstDone = isFirstDone.value_or(isDone);
-            } else if (QByteArrayView(bytes).sliced(data, size).startsWith(xmpPrefix)) {
-                if (!PatchXmpOrientation(bytes.data() + data, size, orientation))
-                    return false;
-            }
-        }
-        return isFirstDone.value_or(false);
-    }
-
-private:
-    std::uint32_t Read(qsizetype at, int width, bool isBig) const {
-        std::uint32_t value = 0;
-        for (int index = 0; index < width; ++index) {
-            const auto byte = static_cast<std::uint8_t>(bytes[at + (isBig ? index : width - 1 - index)]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    }
-
-    bool PatchTiffOrientation(qsizetype start, qsizetype size, std::uint16_t orientation) {
-        if (size < 8)
-            return false;
-        const bool isBig = bytes[start] == 'M';
-        if (!isBig && bytes[start] != 'I')
-            return false;
-        const std::uint32_t directory = Read(start + 4, 4, isBig);
-        if (directory > size - 2)
-            return false;
-        const std::uint32_t count = Read(start + directory, 2, isBig);
-        if (directory + 2 + qsizetype{count} * 12 > size)
-            return false;
-        for (std::uint32_t entry = 0; entry < count; ++entry) {
-            const qsizetype at = start + directory + 2 + qsizetype{entry} * 12;
-            if (Read(at, 2, isBig) == 0x0112 && Read(at + 2, 2, isBig) == 3 && Read(at + 4, 4, isBig) == 1) {
-                bytes[at + 8 + (isBig ? 0 : 1)] = 0;
-                bytes[at + 8 + (isBig ? 1 : 0)] = static_cast<char>(orientation);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QByteArray& bytes;
-};
-
 QByteArray Segment(std::uint8_t code, QByteArrayView prefix, QByteArrayView data) {
     const qsizetype size = prefix.size() + data.size();
     if (size > largestSegmentData)
@@ -177,6 +113,36 @@ struct Replacement {
     qsizetype Size = 0;
     QByteArray Bytes;
 };
+
+/// The pictures that follow the first, as a multi-picture file's index gives them, keep their places when what lies
+/// between the index and them grows or shrinks: the index counts their offsets from its own header.
+void KeepPicturesWhereTheIndexSays(const QByteArray& bytes, std::vector<Replacement>& replacements) {
+    const std::optional<MultiPictureIndex> index = ReadMultiPictureIndex(bytes);
+    if (!index)
+        return;
+    qint64 growth = 0;
+    for (const Replacement& replacement : replacements) {
+        if (replacement.At >= static_cast<qsizetype>(index->Segment.End()))
+            growth += replacement.Bytes.size() - replacement.Size;
+    }
+    if (growth == 0)
+        return;
+    const auto dataAt = static_cast<qsizetype>(index->Segment.DataAt);
+    QByteArray data = bytes.sliced(dataAt, static_cast<qsizetype>(index->Segment.DataSize));
+    for (const MultiPictureIndex::Picture& picture : index->Pictures) {
+        // The first picture's offset is 0, the file's own start.
+        if (picture.Offset == 0)
+            continue;
+        const qint64 moved = qint64{picture.Offset} + growth;
+        if (moved <= 0 || moved > std::numeric_limits<std::uint32_t>::max())
+            throw Refused{"The file's other pictures would move past where its index of pictures can say: the file "
+                          "is left as it was."};
+        char* field = data.data() + (static_cast<qsizetype>(picture.OffsetAt) - dataAt);
+        index->IsBigEndian ? qToBigEndian(static_cast<std::uint32_t>(moved), field)
+                           : qToLittleEndian(static_cast<std::uint32_t>(moved), field);
+    }
+    replacements.push_back({dataAt, data.size(), data});
+}
 
 QByteArray Applied(QByteArray bytes, std::vector<Replacement> replacements) {
     // From the back, so that each span still stands where it was found; a segment is replaced before a new one goes in
@@ -213,6 +179,11 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
                                   : MinimalExif(header.PictureSize, !header.HasProfile, ResolutionOf(bytes));
     Exiv2::ExifParser::decode(before.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
     const QByteArray unedited = header.Exif ? tiff : QByteArray();
+    // A block whose first directory no reader can read whole is one where nothing could be removed for sure.
+    if (header.Exif && !TiffDirectory(MediaInput::FromBytes(tiff)).IsWhole())
+        throw Refused{"The file's EXIF block is damaged: its first directory runs past the block's end, so that no "
+                      "reader can read it and nothing in it could be changed or removed for sure. The file is left as "
+                      "it was."};
     bool isXmpUnreadable = false;
     if (header.Xmp) {
         const std::optional<Exiv2::XmpData> xmp =
@@ -277,6 +248,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
                 replacements.push_back(InPlaceOf(header.Photoshop[index]));
         }
     }
+    KeepPicturesWhereTheIndexSays(bytes, replacements);
     return Applied(bytes, std::move(replacements));
 }
 
@@ -285,8 +257,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
 MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
     QSet<QString> done;
     // In place first, on the copy that the rewrite then starts from, so that their keys add up.
-    if (const auto orientation = OrientationOnly(request);
-        orientation && InPlaceJpegEdit(bytes).SetOrientation(*orientation))
+    if (const auto orientation = OrientationOnly(request); orientation && SetJpegOrientation(bytes, *orientation))
         done.insert(QString::fromUtf8(orientationKey));
     if (done.size() < RequestedKeys(request).size() && !request.InPlaceOnly) {
         // A text too long for its segment is left out, and the rest are written without it.

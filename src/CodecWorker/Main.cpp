@@ -171,7 +171,9 @@ WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, cons
     if (request.Wanted == Operation::WriteMetadataInCopy) {
         // A grown tag block moves what follows it: as long as a copy of the file.
         ExpectToTake(std::chrono::milliseconds(input.Size() / 100'000));
-        reply.KeysDone = WriteMetadataInCopy(request.Write, request.Options.FrameIndex, file);
+        MetadataWriteResult written = WriteMetadataInCopy(request.Write, request.Options.FrameIndex, file);
+        reply.KeysDone = std::move(written.Done);
+        reply.Refusal = std::move(written.Refusal);
         return reply;
     }
 

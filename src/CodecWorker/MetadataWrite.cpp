@@ -425,17 +425,6 @@ std::optional<std::uint16_t> OrientationOnly(const WorkerMetadataWriteRequest& r
     return static_cast<std::uint16_t>(*orientation);
 }
 
-bool PatchXmpOrientation(char* packet, qsizetype size, std::uint16_t orientation) {
-    static const QRegularExpression property(R"(tiff:Orientation(?:="|>)\s*([0-9]+))");
-    const QRegularExpressionMatch match = property.match(QString::fromLatin1(packet, size));
-    if (!match.hasMatch())
-        return true;
-    if (match.capturedLength(1) != 1)
-        return false;
-    packet[match.capturedStart(1)] = static_cast<char>('0' + orientation);
-    return true;
-}
-
 std::string EncodeXmp(const Exiv2::XmpData& xmp) {
     std::string packet;
     if (!xmp.empty() && Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
@@ -532,8 +521,8 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
     throw MediaLoadError::Unsupported();
 }
 
-QStringList WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
-                                const FileDescriptor& copy) {
+MetadataWriteResult WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                        const FileDescriptor& copy) {
     PrepareExiv2();
     std::array<char, 4> head{};
     if (pread(copy.Get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()))
@@ -546,7 +535,7 @@ QStringList WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::
         // here leaves the user's file whole.
         return WriteTiffMetadataInCopy(request, copy.Get(), frameIndex);
     }
-    return WriteVideoMetadataInWorker(request, copy);
+    return {.Done = WriteVideoMetadataInWorker(request, copy)};
 }
 
 } // namespace Vistaloom

@@ -17,6 +17,11 @@ struct MetadataBlocks {
     Exiv2::IptcData Iptc;
 };
 
+/// A write that would cost the file something it holds: nothing is done, and the user is told why.
+struct Refused {
+    QString Why;
+};
+
 /// Before the first use of Exiv2's XMP parser; any thread.
 void PrepareExiv2();
 
@@ -31,10 +36,6 @@ void EditMetadataBlocks(const WorkerMetadataWriteRequest& request, MetadataBlock
 
 /// The orientation of a request that asks for nothing else, which the length-keeping writers can do.
 std::optional<std::uint16_t> OrientationOnly(const WorkerMetadataWriteRequest& request);
-
-/// Changes the digit of tiff:Orientation in an XMP packet, in either of its forms. True also when the packet has none;
-/// false when the value there is not one digit.
-bool PatchXmpOrientation(char* packet, qsizetype size, std::uint16_t orientation);
 
 /// XMP's text of the blocks; empty for no property.
 std::string EncodeXmp(const Exiv2::XmpData& xmp);
@@ -53,8 +54,9 @@ MetadataWriteResult WritePngMetadata(const WorkerMetadataWriteRequest& request, 
 MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                      std::uint32_t frameIndex);
 /// The same, in the copy of a file that the program will commit: its own bytes changed where they stand, and what is
-/// added written after them. Gives the keys done.
-QStringList WriteTiffMetadataInCopy(const WorkerMetadataWriteRequest& request, int copy, std::uint32_t pageIndex);
+/// added written after them. Gives the keys done, or why none, without the bytes.
+MetadataWriteResult WriteTiffMetadataInCopy(const WorkerMetadataWriteRequest& request, int copy,
+                                            std::uint32_t pageIndex);
 /// HEIC and HEIF: the primary image's items and properties.
 MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes);
 /// TIFF and JPEG XR: the directory of that page.
@@ -64,6 +66,7 @@ MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request,
 /// The TIFF structure of an EXIF block with its first directory's tags, and its EXIF and GPS directories', changed
 /// from `before` to `after`: a changed directory or value goes back where it stood when it fits, else it is appended;
 /// every other entry stays as it stands, so a maker note, the thumbnail and every other directory keep their places.
+/// What it takes out or moves is cleared. Throws Refused for a block whose offsets it cannot all keep true.
 QByteArray EditExifStructure(QByteArray tiff, const Exiv2::ExifData& before, const Exiv2::ExifData& after);
 /// JPEG: the first EXIF block by the editor above, the XMP packet and the IPTC block by Exiv2's encoders; every other
 /// segment is copied as it stands.

@@ -1,9 +1,13 @@
-// Our editor of TIFF structures, for TIFF and JPEG XR. A page's directory, and its EXIF and GPS directories, are
-// rebuilt at the end of the file and pointed to in place of the old ones; entries that did not change are copied as
-// they stand, so that strips, tiles, the codestream and maker notes keep their offsets and never move.
+// Our editor of TIFF structures, for TIFF, JPEG XR and EXIF blocks. A page's directory, and its EXIF and GPS
+// directories, are rebuilt at the end of the file and pointed to in place of the old ones; entries that did not change
+// are copied as they stand, so that strips, tiles, the codestream and maker notes keep their offsets and never move.
+// What the edit takes out or moves is cleared where it stood, every offset that led to a moved directory follows it,
+// and a structure whose offsets cannot all stay true is refused.
 #include "CodecWorker/Metadata/Walkers.h"
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/OrientationPatch.h"
+#include "Imaging/Codecs/Formats/TiffLayout.h"
 
 #include <QtEndian>
 
@@ -20,8 +24,10 @@ enum Tag : std::uint16_t {
     XmpTag = 700,
     IptcTag = 33723,
     PhotoshopTag = 34377,
+    SubDirectoriesTag = 330,
     ExifTag = 34665,
     GpsTag = 34853,
+    InteropTag = 40965,
     JpegXrTransformation = 0xBC02,
 };
 
@@ -81,22 +87,30 @@ struct EditedFile {
     QByteArray Tail;
 
     QByteArrayView Original() const { return {Data, Size}; }
+    /// A byte of the edited file, its own or appended.
+    char* At(std::uint64_t offset) {
+        return offset < static_cast<std::uint64_t>(Size) ? Data + offset : Tail.data() + (offset - Size);
+    }
 };
+
+/// Tags whose value is the offset of another directory.
+bool IsDirectoryPointer(std::uint16_t tag) {
+    return tag == ExifTag || tag == GpsTag || tag == InteropTag || tag == SubDirectoriesTag;
+}
 
 class TiffStructure {
 public:
-    struct Entry {
-        std::uint16_t Tag = 0;
-        std::uint16_t Type = 0;
-        std::uint32_t Count = 0;
-        /// The value, or the offset of a longer one, as the file holds it.
-        std::array<char, 4> Field{};
-    };
+    using Entry = TiffEntry;
 
     /// With `reusesPlaces`, a changed directory or value is written where the old one stood when it fits there, so
     /// that edits over edits do not grow a block that has a bound, as EXIF has in a JPEG.
     explicit TiffStructure(EditedFile& file, bool reusesPlaces = false)
-        : file(file), bytes(file.Original()), reusesPlaces(reusesPlaces) {
+        : file(file),
+          bytes(file.Original()),
+          input(MediaInput::FromBytes(QByteArray::fromRawData(file.Data, file.Size))),
+          root(input),
+          layout(input),
+          reusesPlaces(reusesPlaces) {
         isBigEndian = bytes.startsWith("MM");
         if (!isBigEndian && !bytes.startsWith("II"))
             throw MediaLoadError::Damaged("not a TIFF structure");
@@ -115,8 +129,7 @@ public:
         qsizetype PointerAt = 0;
     };
     Page FindPage(std::uint32_t index) const {
-        const std::optional<std::uint64_t> wanted =
-            TiffWalker(MediaInput::FromBytes(QByteArray::fromRawData(bytes.data(), bytes.size()))).PageOffset(index);
+        const std::optional<std::uint64_t> wanted = TiffWalker(input).PageOffset(index);
         if (!wanted || (isJpegXr && index > 0))
             throw MediaLoadError::FrameIndexOutOfRange(isJpegXr ? std::optional<std::uint32_t>(1) : std::nullopt);
         std::set<std::uint32_t> seen;
@@ -131,54 +144,68 @@ public:
         throw MediaLoadError::Damaged("TIFF page outside its chain");
     }
 
+    /// Whether a whole directory stands at that offset, as the walk from the header found it.
+    bool IsDirectory(std::uint32_t offset) const { return layout.Directories().contains(offset); }
+    /// Whether more than one offset leads to the directory: another directory's tag, or a chain that comes back.
+    bool IsShared(std::uint32_t offset) const {
+        const auto found = layout.Directories().find(offset);
+        return found != layout.Directories().end() && found->second > 1;
+    }
+
     std::vector<Entry> ReadDirectory(std::uint32_t offset, std::uint32_t* next = nullptr) const {
-        const std::uint32_t count = Read16(offset);
-        if (count > mostEntries || !HasBytes(bytes, offset, 2 + std::uint64_t{count} * 12 + 4))
+        const TiffDirectory directory = root.At(offset);
+        if (!directory.IsWhole() || directory.Entries().size() > mostEntries)
             throw MediaLoadError::Damaged("TIFF directory past the end");
-        std::vector<Entry> entries(count);
-        for (std::uint32_t index = 0; index < count; ++index) {
-            const qsizetype at = offset + 2 + qsizetype{index} * 12;
-            Entry& entry = entries[index];
-            entry = {Read16(at), Read16(at + 2), Read32(at + 4)};
-            std::memcpy(entry.Field.data(), bytes.constData() + at + 8, 4);
-        }
         if (next)
-            *next = Read32(offset + 2 + qsizetype{count} * 12);
-        return entries;
+            *next = directory.Next();
+        return directory.Entries();
     }
 
     /// The bytes of an entry's value, inline or not; empty when they lie past the end.
     QByteArrayView ValueOf(const Entry& entry) const {
-        const std::uint64_t size = std::uint64_t{TiffTypeSize(entry.Type)} * entry.Count;
+        const std::uint64_t size = entry.Size();
         if (size <= 4)
             return QByteArrayView(entry.Field.data(), static_cast<qsizetype>(size));
         const std::uint32_t offset = FieldNumber(entry);
         return HasBytes(bytes, offset, size) ? bytes.sliced(offset, static_cast<qsizetype>(size)) : QByteArrayView();
     }
 
-    std::uint32_t FieldNumber(const Entry& entry) const {
-        return entry.Type == ShortType ? Read16(entry.Field.data()) : Read32(entry.Field.data());
+    std::uint32_t FieldNumber(const Entry& entry) const { return root.FieldNumber(entry); }
+
+    /// Whether only what stands at `owner` reads those bytes, so that writing over them changes nothing else.
+    bool IsReadOnlyBy(std::uint64_t begin, std::uint64_t end, std::uint64_t owner) const {
+        return std::ranges::none_of(layout.Spans(), [&](const TiffLayout::Span& span) {
+            return span.Owner != owner && span.Begin < end && begin < span.End;
+        });
     }
 
     Entry MakeEntry(std::uint16_t tag, const TagValue& value, const Entry* old = nullptr) {
         Entry entry{tag, value.Type, value.Count};
+        const QByteArrayView place = old && reusesPlaces ? ValueOf(*old) : QByteArrayView();
+        const qsizetype at = place.data() - bytes.data();
         if (value.Bytes.size() <= 4) {
             std::memcpy(entry.Field.data(), value.Bytes.constData(), static_cast<std::size_t>(value.Bytes.size()));
-        } else if (const QByteArrayView place = old && reusesPlaces ? ValueOf(*old) : QByteArrayView();
-                   place.size() > 4 && place.size() >= value.Bytes.size()) {
-            const qsizetype at = place.data() - bytes.data();
+        } else if (place.size() > 4 && place.size() >= value.Bytes.size() &&
+                   IsReadOnlyBy(at, at + place.size(), old->At)) {
             std::memcpy(file.Data + at, value.Bytes.constData(), static_cast<std::size_t>(value.Bytes.size()));
             std::memset(file.Data + at + value.Bytes.size(), 0,
                         static_cast<std::size_t>(place.size() - value.Bytes.size()));
             Write32(entry.Field.data(), static_cast<std::uint32_t>(at));
+            return entry;
         } else {
             Write32(entry.Field.data(), Append(value.Bytes));
         }
+        // The old value is no longer read, and goes with the edit.
+        if (old)
+            goneValues.insert(old->At);
         return entry;
     }
 
-    /// Appends the bytes at an even offset, as the format wants.
+    /// Appends the bytes at an even offset, as the format wants, and past a piece of data that runs a little past the
+    /// end, as some cameras' thumbnails do, whose last bytes read zeros then rather than what is appended.
     std::uint32_t Append(QByteArrayView data) {
+        if (file.Tail.isEmpty() && AppendsFrom() > static_cast<std::uint64_t>(file.Size))
+            file.Tail.fill('\0', static_cast<qsizetype>(AppendsFrom() - file.Size));
         if ((file.Size + file.Tail.size()) % 2)
             file.Tail.append('\0');
         const qsizetype offset = file.Size + file.Tail.size();
@@ -202,15 +229,48 @@ public:
             std::memcpy(at + 8, entries[index].Field.data(), 4);
         }
         Write32(directory.data() + directory.size() - 4, next);
+        const std::uint64_t oldSize = oldOffset ? root.At(*oldOffset).Size() : 0;
+        if (oldOffset)
+            rewritten.emplace(*oldOffset, oldSize);
         // In place, the offset of the next directory goes only where entries stood: some writers put what follows a
         // directory right after its entries, and a directory of as many entries keeps the offset that it had.
+        std::uint32_t placed = 0;
         if (const std::size_t oldCount = reusesPlaces && oldOffset ? Read16(*oldOffset) : 0;
-            !entries.empty() && entries.size() <= oldCount && Read32(*oldOffset + 2 + oldCount * 12) == next) {
+            !entries.empty() && entries.size() <= oldCount && Read32(*oldOffset + 2 + oldCount * 12) == next &&
+            IsReadOnlyBy(*oldOffset, *oldOffset + oldSize, *oldOffset)) {
             const qsizetype size = directory.size() - (entries.size() == oldCount ? 4 : 0);
             std::memcpy(file.Data + *oldOffset, directory.constData(), static_cast<std::size_t>(size));
-            return *oldOffset;
+            // The entries that it no longer has are cleared.
+            const std::uint64_t end = *oldOffset + std::uint64_t(directory.size());
+            std::memset(file.Data + end, 0, static_cast<std::size_t>(*oldOffset + oldSize - end));
+            placed = *oldOffset;
+        } else {
+            placed = Append(directory);
+            if (oldOffset)
+                Moved(*oldOffset, placed);
         }
-        return Append(directory);
+        // An offset that the old directory held, and that led past the end to nothing, is a stray.
+        const auto isStray = [&](std::uint32_t offset) { return offset >= static_cast<std::uint64_t>(file.Size); };
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            if (!IsDirectoryPointer(entries[index].Tag) || !entries[index].IsInline())
+                continue;
+            const std::uint64_t at = placed + 2 + index * 12 + 8;
+            pointersWritten.push_back(at);
+            if (entries[index].At != 0 && isStray(FieldNumber(entries[index])))
+                strays.push_back(at);
+        }
+        pointersWritten.push_back(placed + directory.size() - 4);
+        if (isStray(next))
+            strays.push_back(placed + directory.size() - 4);
+        return placed;
+    }
+
+    /// The directory at `from` no longer stands there: every offset that led to it leads to `to`, and its old table is
+    /// cleared, or to nothing when `to` is 0.
+    void Moved(std::uint32_t from, std::uint32_t to) {
+        moves[from] = to;
+        goneTables.insert(from);
+        rewritten.emplace(from, root.At(from).Size());
     }
 
     void SetPointer(qsizetype at, std::uint32_t offset) { Write32(file.Data + at, offset); }
@@ -222,12 +282,51 @@ public:
         const std::vector<Entry> old = entries;
         std::erase_if(entries, [&](const Entry& entry) { return changes.contains(entry.Tag); });
         for (const auto& [tag, value] : changes) {
-            if (value) {
-                const auto held = std::ranges::find(old, tag, &Entry::Tag);
+            const auto held = std::ranges::find(old, tag, &Entry::Tag);
+            if (value)
                 entries.push_back(MakeEntry(tag, *value, held == old.end() ? nullptr : &*held));
-            }
+            else if (held != old.end())
+                goneValues.insert(held->At);
         }
         return entries;
+    }
+
+    /// Once every directory is written: the offsets that led to a moved directory follow it, and the bytes of every
+    /// removed value and of every moved or removed table are cleared, where nothing that stays reads them. Refuses a
+    /// structure whose offsets it cannot all keep true.
+    void Finish() {
+        for (const TiffLayout::Pointer& pointer : layout.Pointers()) {
+            for (const auto& [from, to] : moves) {
+                if (pointer.Target > from && pointer.Target < from + root.At(from).Size())
+                    throw Refused{"The file's tags point into the middle of a directory that the change moves, and "
+                                  "would read something else after it: the file is left as it was."};
+            }
+        }
+        if (!file.Tail.isEmpty() &&
+            (layout.Reach() > static_cast<std::uint64_t>(file.Size) || layout.DataReach() > AppendsFrom()))
+            throw Refused{"The file's tags have values that lie past the end of their block, which what the change "
+                          "adds to it would seem to hold: the file is left as it was."};
+        std::vector<std::uint64_t> pointers = pointersWritten;
+        for (const TiffLayout::Pointer& pointer : layout.Pointers()) {
+            const bool isRewritten = std::ranges::any_of(rewritten, [&](const auto& table) {
+                return pointer.At >= table.first && pointer.At < table.first + table.second;
+            });
+            if (!isRewritten && pointer.At + 4 <= static_cast<std::uint64_t>(file.Size)) {
+                pointers.push_back(pointer.At);
+                if (pointer.Target >= static_cast<std::uint64_t>(file.Size))
+                    strays.push_back(pointer.At);
+            }
+        }
+        for (const std::uint64_t at : pointers) {
+            if (const auto move = moves.find(Read32(file.At(at))); move != moves.end())
+                Write32(file.At(at), move->second);
+        }
+        // An offset that led past the end, to nothing, would lead into what the edit appended.
+        const auto end = static_cast<std::uint64_t>(file.Size + file.Tail.size());
+        if (std::ranges::any_of(strays, [&](std::uint64_t at) { return Read32(file.At(at)) < end; }))
+            throw Refused{"The file's tags point past the end of their block, where what the change adds would be "
+                          "read as a directory: the file is left as it was."};
+        Clear();
     }
 
     std::uint16_t Read16(qsizetype at) const {
@@ -236,12 +335,8 @@ public:
     std::uint32_t Read32(qsizetype at) const {
         return isBigEndian ? BigEndian<std::uint32_t>(bytes, at) : LittleEndian<std::uint32_t>(bytes, at);
     }
-    std::uint16_t Read16(const char* at) const {
-        return isBigEndian ? qFromBigEndian<std::uint16_t>(at) : qFromLittleEndian<std::uint16_t>(at);
-    }
-    std::uint32_t Read32(const char* at) const {
-        return isBigEndian ? qFromBigEndian<std::uint32_t>(at) : qFromLittleEndian<std::uint32_t>(at);
-    }
+    std::uint16_t Read16(const char* at) const { return root.Number16(at); }
+    std::uint32_t Read32(const char* at) const { return root.Number32(at); }
     void Write16(char* at, std::uint16_t value) const {
         isBigEndian ? qToBigEndian(value, at) : qToLittleEndian(value, at);
     }
@@ -250,11 +345,61 @@ public:
     }
 
 private:
+    /// Where appended bytes may start: the end, or a few bytes past it where a piece of data runs on there.
+    std::uint64_t AppendsFrom() const {
+        constexpr std::uint64_t mostPadding = 64;
+        const auto size = static_cast<std::uint64_t>(file.Size);
+        return layout.DataReach() > size && layout.DataReach() <= size + mostPadding ? layout.DataReach() : size;
+    }
+
+    /// Zeroes what no longer belongs to the structure, but for any byte that something kept still reads.
+    void Clear() {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> gone, kept;
+        for (const TiffLayout::Span& span : layout.Spans()) {
+            const bool isGone =
+                span.Of == TiffLayout::Span::Table ? goneTables.contains(span.Owner) : goneValues.contains(span.Owner);
+            (isGone ? gone : kept).emplace_back(span.Begin, span.End);
+        }
+        // The kept runs, joined where they overlap, so that they stand in order of their ends too.
+        std::ranges::sort(kept);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> joined;
+        for (const auto& run : kept) {
+            if (!joined.empty() && run.first <= joined.back().second)
+                joined.back().second = std::max(joined.back().second, run.second);
+            else
+                joined.push_back(run);
+        }
+        const auto size = static_cast<std::uint64_t>(file.Size);
+        for (auto [begin, end] : gone) {
+            end = std::min(end, size);
+            auto run = std::ranges::upper_bound(joined, begin, {}, &std::pair<std::uint64_t, std::uint64_t>::second);
+            for (; begin < end && run != joined.end() && run->first < end; ++run) {
+                if (run->first > begin)
+                    std::memset(file.Data + begin, 0, static_cast<std::size_t>(run->first - begin));
+                begin = std::max(begin, run->second);
+            }
+            if (begin < end)
+                std::memset(file.Data + begin, 0, static_cast<std::size_t>(end - begin));
+        }
+    }
+
     EditedFile& file;
     QByteArrayView bytes;
+    MediaInput input;
+    TiffDirectory root;
+    /// Every directory and value as they stood before the edit.
+    TiffLayout layout;
     bool isBigEndian = false;
     bool isJpegXr = false;
     bool reusesPlaces = false;
+    std::map<std::uint32_t, std::uint32_t> moves;
+    /// The tables, by offset, and the values, by the entry that read them, that the edit takes out.
+    std::set<std::uint64_t> goneTables, goneValues;
+    /// The old tables whose entries the edit wrote anew, with their sizes, and where it wrote offsets of directories.
+    std::map<std::uint64_t, std::uint64_t> rewritten;
+    std::vector<std::uint64_t> pointersWritten;
+    /// Where offsets that led past the end to nothing stand after the edit.
+    std::vector<std::uint64_t> strays;
 };
 
 using Entries = std::vector<TiffStructure::Entry>;
@@ -359,18 +504,26 @@ void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Ent
             Differences(ValuesOf(before.Exif, group, order), ValuesOf(blocks.Exif, group, order));
         if (changes.empty())
             continue;
+        // An offset that leads to no directory is one that readers pass over: a new directory takes its place.
         const TiffStructure::Entry* pointer = FindEntry(entries, tag);
+        const std::optional<std::uint32_t> old = pointer && tiff.IsDirectory(tiff.FieldNumber(*pointer))
+                                                     ? std::optional(tiff.FieldNumber(*pointer))
+                                                     : std::nullopt;
+        // One that another offset leads to as well is read by Exiv2 once, under one name, and an edit by that view
+        // would rewrite the other.
+        if (old && tiff.IsShared(*old))
+            throw Refused{"The file's EXIF directories point at each other, so that a change to one would show in "
+                          "another: the file is left as it was."};
         std::uint32_t subNext = 0;
-        const Entries rebuilt =
-            tiff.Changed(pointer ? tiff.ReadDirectory(tiff.FieldNumber(*pointer), &subNext) : Entries(), changes);
+        const Entries rebuilt = tiff.Changed(old ? tiff.ReadDirectory(*old, &subNext) : Entries(), changes);
         if (rebuilt.empty()) {
             pageChanges[tag] = std::nullopt;
+            if (old)
+                tiff.Moved(*old, 0);
             continue;
         }
         QByteArray offset(4, '\0');
-        tiff.Write32(
-            offset.data(),
-            tiff.AppendDirectory(rebuilt, subNext, pointer ? std::optional(tiff.FieldNumber(*pointer)) : std::nullopt));
+        tiff.Write32(offset.data(), tiff.AppendDirectory(rebuilt, subNext, old));
         pageChanges[tag] = TagValue{LongType, 1, offset};
     }
 
@@ -400,6 +553,7 @@ void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Ent
 
     const Entries rebuilt = tiff.Changed(entries, pageChanges);
     tiff.SetPointer(page.PointerAt, tiff.AppendDirectory(rebuilt, next, page.Offset));
+    tiff.Finish();
 }
 
 } // namespace
@@ -435,12 +589,17 @@ QSet<QString> EditTiff(const WorkerMetadataWriteRequest& request, EditedFile& fi
 MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                       std::uint32_t pageIndex) {
     EditedFile file{bytes.data(), bytes.size()};
-    const QSet<QString> done = EditTiff(request, file, pageIndex);
-    bytes += file.Tail;
-    return WriteResult(std::move(bytes), done);
+    try {
+        const QSet<QString> done = EditTiff(request, file, pageIndex);
+        bytes += file.Tail;
+        return WriteResult(std::move(bytes), done);
+    } catch (const Refused& refused) {
+        return {.Refusal = refused.Why};
+    }
 }
 
-QStringList WriteTiffMetadataInCopy(const WorkerMetadataWriteRequest& request, int copy, std::uint32_t pageIndex) {
+MetadataWriteResult WriteTiffMetadataInCopy(const WorkerMetadataWriteRequest& request, int copy,
+                                            std::uint32_t pageIndex) {
     struct stat status{};
     if (fstat(copy, &status) != 0 || status.st_size < 8)
         throw MediaLoadError::Damaged("too short for a TIFF file");
@@ -450,7 +609,13 @@ QStringList WriteTiffMetadataInCopy(const WorkerMetadataWriteRequest& request, i
         throw MediaLoadError::FromErrno(errno);
     const auto unmap = qScopeGuard([&] { munmap(mapped, size); });
     EditedFile file{static_cast<char*>(mapped), static_cast<qsizetype>(size)};
-    const QSet<QString> done = EditTiff(request, file, pageIndex);
+    QSet<QString> done;
+    try {
+        done = EditTiff(request, file, pageIndex);
+    } catch (const Refused& refused) {
+        // The copy is the commit's, which is dropped.
+        return {.Refusal = refused.Why};
+    }
     for (qsizetype written = 0; written < file.Tail.size();) {
         const ssize_t count =
             pwrite(copy, file.Tail.constData() + written, static_cast<std::size_t>(file.Tail.size() - written),
@@ -459,9 +624,7 @@ QStringList WriteTiffMetadataInCopy(const WorkerMetadataWriteRequest& request, i
             throw MediaLoadError::FromErrno(errno);
         written += count;
     }
-    QStringList keys(done.begin(), done.end());
-    keys.sort();
-    return keys;
+    return WriteResult({}, done);
 }
 
 QByteArray WithExifInFirstPage(QByteArray tiffBytes, const QByteArray& exif) {

@@ -1,5 +1,6 @@
 #include "ExportEngine/MetadataFileWrites.h"
 
+#include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/MediaLoadError.h"
 #include "Platform/FileCommit.h"
@@ -101,6 +102,8 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
         CopyInto(input, commit.Descriptor());
         const FileDescriptor copy(fcntl(commit.Descriptor(), F_DUPFD_CLOEXEC, 0));
         const WorkerReply reply = AskWorker(MediaInput::FromDescriptor(copy), request, cancellation);
+        if (!reply.Refusal.isEmpty())
+            throw MetadataRefusedError(reply.Refusal);
         MetadataKeySet done;
         // The worker's answer is a stranger's too: only keys that were asked for count.
         for (const QString& key : reply.KeysDone) {
@@ -118,6 +121,9 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
         throw;
     } catch (const WorkerStoppedError&) {
         // The worker died or hung over it, which the caller tells.
+        throw;
+    } catch (const MetadataRefusedError&) {
+        // The change would cost the file something, which the caller tells in the worker's words.
         throw;
     } catch (const MediaLoadError& error) {
         // So could the worker's copy of it, when the system says why: a full disk, say.

@@ -44,11 +44,12 @@ std::string PngImageData(const std::string& png) {
     return data;
 }
 
-/// How many bytes of the original differ in the new file: a TIFF structure keeps every byte but its few pointers.
+/// How many bytes of the original differ in the new file, but for those cleared: a TIFF structure keeps every byte but
+/// its few pointers, and clears where what the edit moved or removed stood.
 std::size_t ChangedBytes(const std::string& original, const std::string& written) {
     std::size_t changed = 0;
     for (std::size_t at = 0; at < original.size(); ++at)
-        changed += at >= written.size() || written[at] != original[at];
+        changed += at >= written.size() || (written[at] != original[at] && written[at] != '\0');
     return changed;
 }
 

@@ -29,28 +29,6 @@ enum Type : std::uint16_t {
 
 } // namespace
 
-std::uint64_t TiffTypeSize(std::uint16_t type) {
-    switch (type) {
-    case Byte:
-    case Ascii:
-    case SByte:
-    case Undefined: return 1;
-    case Short:
-    case SShort: return 2;
-    case Long:
-    case SLong:
-    case Float:
-    case Directory: return 4;
-    case Rational:
-    case SRational:
-    case Double:
-    case Long8:
-    case SLong8:
-    case Directory8: return 8;
-    default: return 0;
-    }
-}
-
 namespace {
 
 // Tags that hold another structure.

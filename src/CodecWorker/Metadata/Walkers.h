@@ -3,6 +3,7 @@
 // on a damaged block alone: what it read before stays.
 #pragma once
 
+#include "Imaging/Codecs/Formats/TiffDirectory.h"
 #include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/MediaInput.h"
 
@@ -144,9 +145,6 @@ struct IsoBox {
 };
 /// The boxes from `at` to `end`, up to the first that runs past it; `isWhole` tells whether they fill that space.
 std::vector<IsoBox> ReadIsoBoxes(QByteArrayView bytes, qsizetype at, qsizetype end, bool* isWhole = nullptr);
-
-/// The size of one value of a TIFF field type; 0 for a type that is not one.
-std::uint64_t TiffTypeSize(std::uint16_t type);
 
 /// The EXIF orientation of a rotation by quarter turns anticlockwise, then a mirroring about the vertical (0) or the
 /// horizontal (1) axis, as a HEIF image's irot and imir give them.

@@ -2,6 +2,7 @@
 
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/TiffDirectory.h"
 
 #include <QRegularExpression>
 #include <QtEndian>
@@ -24,11 +25,15 @@ constexpr std::uint16_t exifVersionTag = 0x9000, componentsConfigurationTag = 0x
 constexpr std::uint16_t shortType = 3, longType = 4, rationalType = 5, undefinedType = 7;
 constexpr std::uint32_t inches = 2;
 
+bool IsTiffStructure(QByteArrayView bytes) {
+    return bytes.size() >= 8 && (bytes.startsWith("II*\0") || bytes.startsWith("MM\0*"));
+}
+
 class Tiff {
 public:
     explicit Tiff(QByteArray& bytes) : bytes(bytes), isLittle(bytes.startsWith("II")) {}
 
-    bool IsValid() const { return bytes.size() >= 8 && (bytes.startsWith("II*\0") || bytes.startsWith("MM\0*")); }
+    bool IsValid() const { return IsTiffStructure(bytes); }
     bool Has(qsizetype at, qsizetype count) const { return at >= 0 && count >= 0 && at + count <= bytes.size(); }
 
     std::uint32_t U(qsizetype at, int size) const {
@@ -51,15 +56,13 @@ public:
 
     /// Calls `visit(tag, type, count, entryOffset)` for each entry; returns the offset of the next-directory link.
     template <typename Visit>
-    qsizetype Walk(std::uint32_t directory, Visit visit) const {
-        const std::uint32_t count = U(directory, 2);
-        if (!Has(directory, 2 + 12 * qsizetype{count} + 4))
+    qsizetype Walk(std::uint32_t offset, Visit visit) const {
+        const TiffDirectory directory = TiffDirectory(MediaInput::FromBytes(bytes)).At(offset);
+        if (!directory.IsWhole())
             return -1;
-        for (std::uint32_t index = 0; index < count; ++index) {
-            const qsizetype entry = directory + 2 + 12 * qsizetype{index};
-            visit(static_cast<std::uint16_t>(U(entry, 2)), U(entry + 2, 2), U(entry + 4, 4), entry);
-        }
-        return directory + 2 + 12 * qsizetype{count};
+        for (const TiffEntry& entry : directory.Entries())
+            visit(entry.Tag, std::uint32_t{entry.Type}, entry.Count, static_cast<qsizetype>(entry.At));
+        return static_cast<qsizetype>(directory.NextAt());
     }
 
     /// A single SHORT or LONG value, set where it fits.
@@ -233,36 +236,18 @@ void DropThumbnail(Tiff& tiff, std::uint32_t first, qsizetype link) {
 } // namespace
 
 std::optional<int> ReadExifOrientation(const QByteArray& block) {
-    QByteArray bytes = block;
-    Tiff tiff(bytes);
-    if (!tiff.IsValid())
+    if (!IsTiffStructure(block))
         return {};
-    std::optional<int> orientation;
-    tiff.Walk(tiff.U(4, 4), [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
-        if (tag == orientationTag && type == shortType && count == 1)
-            orientation = static_cast<int>(tiff.U(entry + 8, 2));
-    });
-    return orientation;
+    const auto orientation = TiffDirectory(MediaInput::FromBytes(block)).Integer(TiffTag::Orientation);
+    return orientation ? std::optional(static_cast<int>(*orientation)) : std::nullopt;
 }
 
 std::optional<int> ReadExifColorSpace(const QByteArray& block) {
-    QByteArray bytes = block;
-    Tiff tiff(bytes);
-    if (!tiff.IsValid())
+    if (!IsTiffStructure(block))
         return {};
-    std::uint32_t exifDirectory = 0;
-    tiff.Walk(tiff.U(4, 4), [&](std::uint16_t tag, std::uint32_t, std::uint32_t count, qsizetype entry) {
-        if (tag == exifPointerTag && count == 1)
-            exifDirectory = tiff.U(entry + 8, 4);
-    });
-    std::optional<int> colorSpace;
-    if (exifDirectory != 0) {
-        tiff.Walk(exifDirectory, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
-            if (tag == colorSpaceTag && type == shortType && count == 1)
-                colorSpace = static_cast<int>(tiff.U(entry + 8, 2));
-        });
-    }
-    return colorSpace;
+    const auto colorSpace =
+        TiffDirectory(MediaInput::FromBytes(block)).Child(TiffTag::ExifDirectory).Integer(TiffTag::ColorSpace);
+    return colorSpace ? std::optional(static_cast<int>(*colorSpace)) : std::nullopt;
 }
 
 namespace {
@@ -317,26 +302,6 @@ bool SetJpegExif(QByteArray& jpeg, const QByteArray& tiff) {
     }
     jpeg.insert(at, segment);
     return true;
-}
-
-bool SetJpegOrientation(QByteArray& jpeg, int orientation) {
-    const auto exif = FindExif(jpeg);
-    if (!exif)
-        return false;
-    QByteArray block = jpeg.mid(exif->first, exif->second);
-    Tiff tiff(block);
-    if (!tiff.IsValid())
-        return false;
-    bool isSet = false;
-    tiff.Walk(tiff.U(4, 4), [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
-        if (tag == orientationTag && type == shortType && count == 1) {
-            tiff.Set(entry + 8, 2, static_cast<std::uint32_t>(orientation));
-            isSet = true;
-        }
-    });
-    if (isSet)
-        jpeg.replace(exif->first, exif->second, block);
-    return isSet;
 }
 
 QByteArray MinimalExif(QSize size, bool isSrgb, std::optional<std::pair<double, double>> dpi) {
@@ -486,19 +451,6 @@ void SetXmpValue(QString& text, const QString& name, const QString& value) {
 }
 
 } // namespace
-
-QByteArray PatchXmpOrientation(QByteArray xmp, int orientation) {
-    if (orientation < 0 || orientation > 8 || xmp.isEmpty())
-        return xmp;
-    QString text = QString::fromUtf8(xmp);
-    if (orientation == 0) {
-        static const QRegularExpression anyForm(
-            R"re(\s*tiff:Orientation\s*=\s*["']\d["']|\s*<tiff:Orientation>\d</tiff:Orientation>)re");
-        return text.remove(anyForm).toUtf8();
-    }
-    SetXmpValue(text, "tiff:Orientation", QString::number(orientation));
-    return text.toUtf8();
-}
 
 QByteArray PatchXmpDimensions(QByteArray xmp, QSize size) {
     if (xmp.isEmpty() || size.isEmpty())

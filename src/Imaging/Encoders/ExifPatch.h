@@ -38,9 +38,6 @@ std::optional<int> ReadExifOrientation(const QByteArray& tiff);
 /// The value of EXIF's ColorSpace tag, if the block holds one.
 std::optional<int> ReadExifColorSpace(const QByteArray& tiff);
 
-/// A JPEG's orientation set in its EXIF block where it stands, leaving every other byte as it was. False when the file
-/// has no orientation tag to set, which only the metadata writer can add.
-bool SetJpegOrientation(QByteArray& jpeg, int orientation);
 /// The orientation of a JPEG's EXIF block; nothing without one.
 std::optional<int> ReadJpegOrientation(const QByteArray& jpeg);
 /// A JPEG's EXIF block, without the segment's prefix; empty where it has none.
@@ -54,8 +51,6 @@ bool SetJpegExif(QByteArray& jpeg, const QByteArray& tiff);
 /// (sRGB, or uncalibrated where the picture has a profile of its own) and, given one, the picture's size.
 QByteArray MinimalExif(QSize size = {}, bool isSrgb = true, std::optional<std::pair<double, double>> dpi = {});
 
-/// The orientation in XMP, set to `orientation` where it is; 0 removes it.
-QByteArray PatchXmpOrientation(QByteArray xmp, int orientation);
 /// The pixel size in XMP, EXIF's and TIFF's, set where the packet has it.
 QByteArray PatchXmpDimensions(QByteArray xmp, QSize size);
 

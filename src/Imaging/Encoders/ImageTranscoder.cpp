@@ -2,6 +2,7 @@
 
 #include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/OrientationPatch.h"
 #include "Imaging/Codecs/Formats/PhotoshopResources.h"
 #include "Imaging/Codecs/ImageContainerFormat.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
@@ -275,7 +276,7 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
             const QByteArray patched = PatchExif(more, edits);
             metadata.MoreExif.push_back(patched.isEmpty() ? more : patched);
         }
-        metadata.Xmp = PatchXmpDimensions(PatchXmpOrientation(input.Metadata.Xmp, orientation), size);
+        metadata.Xmp = PatchXmpDimensions(XmpWithOrientation(input.Metadata.Xmp, orientation), size);
         // Photoshop's thumbnail shows the old pixels, as EXIF's did.
         metadata.PhotoshopResources = WithoutPhotoshopResources(
             input.Metadata.PhotoshopResources, {PhotoshopResourceId::OldThumbnail, PhotoshopResourceId::Thumbnail});
@@ -480,7 +481,8 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
             const int orientation = options.FrameOptions[index].MetadataOrientation;
             if (orientation != 0)
                 keys.emplace(PropertyKeys::Orientation);
-            if (orientation == 0 || (*own == CustomExportImageFormat::Jpeg && SetJpegOrientation(bytes, orientation)))
+            if (orientation == 0 || (*own == CustomExportImageFormat::Jpeg &&
+                                     SetJpegOrientation(bytes, static_cast<std::uint16_t>(orientation))))
                 continue;
             WorkerRequest request{.Wanted = WorkerRequest::Operation::WriteMetadata};
             request.Options.FrameIndex = options.FrameIndex + static_cast<std::uint32_t>(index);

@@ -1,4 +1,5 @@
 #include "Imaging/Codecs/Formats/Formats.h"
+#include "Imaging/Codecs/Formats/OrientationPatch.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
@@ -67,9 +68,9 @@ TEST(ExifPatch, ChangesValuesWhereTheyStandAndAppendsAThumbnail) {
     EXPECT_NE(dropped, block);
     EXPECT_TRUE(PatchExif("not a TIFF structure", {}).isEmpty());
 
-    EXPECT_EQ(PatchXmpOrientation(R"(<rdf:Description tiff:Orientation="6"/>)", 1),
+    EXPECT_EQ(XmpWithOrientation(R"(<rdf:Description tiff:Orientation="6"/>)", 1),
               R"(<rdf:Description tiff:Orientation="1"/>)");
-    EXPECT_EQ(PatchXmpOrientation("<tiff:Orientation>8</tiff:Orientation>", 1),
+    EXPECT_EQ(XmpWithOrientation("<tiff:Orientation>8</tiff:Orientation>", 1),
               "<tiff:Orientation>1</tiff:Orientation>");
 }
 
