@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -92,7 +93,33 @@ protected:
         })) << "the layout does not come to rest";
     }
 
-    /// Opens each panel in turn in a window of the test's size, and closes it after `look`.
+    /// Where each button of the panel that shows stands in it, by the button.
+    static std::map<const QAbstractButton*, QRect> ButtonPlaces(const QWidget& panel) {
+        std::map<const QAbstractButton*, QRect> places;
+        for (const QAbstractButton* button : panel.findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                places[button] = QRect(button->mapTo(&panel, QPoint()), button->size());
+        return places;
+    }
+
+    /// Runs this test again in a process of its own at twice the scale, unless this is that one.
+    static void AgainAtTwiceTheScale() {
+        if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2")
+            return;
+        QProcess twice;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_SCALE_FACTOR", "2");
+        twice.setProcessEnvironment(environment);
+        twice.setProcessChannelMode(QProcess::MergedChannels);
+        const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+        twice.start(QCoreApplication::applicationFilePath(),
+                    {QString("--gtest_filter=%1.%2").arg(test.test_suite_name(), test.name())});
+        ASSERT_TRUE(twice.waitForFinished(-1));
+        EXPECT_EQ(twice.exitCode(), 0) << twice.readAll().toStdString();
+    }
+
+    /// Opens each panel in turn in a window of the test's size, and closes it after `look`. `buttonsAtOpening` holds
+    /// the places of its buttons as it had just opened, before what it reads or works out had come.
     void ForEachPanel(const std::function<void(PanelBase&)>& look) {
         const QSize size = app.Window.size();
         for (int number = 1; number <= static_cast<int>(PanelType::KeyboardShortcutsPanel); ++number) {
@@ -113,7 +140,8 @@ protected:
             if (!opens)
                 continue;
             SCOPED_TRACE(open->metaObject()->className());
-            // A preview read from the file fills its box a while after the panel opens, and changes the rows' height.
+            buttonsAtOpening = ButtonPlaces(*open);
+            // A preview read from the file fills its box a while after the panel opens.
             if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open))
                 EXPECT_TRUE(WaitUntil([&] { return base64->PreviewLabel().text() != "Loading..."; }));
             // Some rows are laid out again a moment after the panel opens, as the export panel's switch takes its
@@ -126,8 +154,25 @@ protected:
         app.Window.resize(size);
     }
 
+    /// A job's failures, of so many reasons, each of two files: "Copy the list" leaves the buttons where they were.
+    void ShowJobFailuresAndCopyTheirList(int reasons);
+
     AssembledPage app;
+    std::map<const QAbstractButton*, QRect> buttonsAtOpening;
 };
+
+// A button of a panel stands where it stood as the panel opened once the panel's content has come, as a preview read
+// from the file in place of "Loading...": a click aimed at it as it showed lands on it. At once and at twice the scale.
+TEST_P(ControlsStayInPlaceTest, NoButtonOfAPanelMovesAsItsContentComes) {
+    app.OpenPhotos(1, {320, 240});
+    ForEachPanel([&](PanelBase& panel) {
+        for (const auto& [button, place] : ButtonPlaces(panel))
+            if (buttonsAtOpening.contains(button))
+                EXPECT_EQ(place, buttonsAtOpening.at(button)) << "\"" << NameOf(*button).toStdString() << "\" moved at "
+                                                              << app.Window.width() << " x " << app.Window.height();
+    });
+    AgainAtTwiceTheScale();
+}
 
 TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup) {
     app.OpenPhotos(1, {320, 240});
@@ -278,12 +323,24 @@ TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTh
 
 // The note that says what became of the list of a job's failures comes under the buttons: the dialog grows without
 // moving them, so that a second click aimed at "Save the list" lands on it.
+// However many its reasons, and so also where the message fills the window's height and scrolls.
 TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteComes) {
     app.OpenPhotos(1, {320, 240});
-    std::vector<FileJobFailureSection> sections{{"2 of the 3 files were not copied:", {}}};
-    for (const QString& file : {"a.jpg", "b.jpg"})
-        sections[0].Failures.push_back(
-            {"Failed to create the output file " + file + ". The folder is read-only.", file});
+    for (const int reasons : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << reasons << " reasons");
+        ShowJobFailuresAndCopyTheirList(reasons);
+    }
+}
+
+void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons) {
+    std::vector<FileJobFailureSection> sections{{"Some of the files were not copied:", {}}};
+    for (int reason = 0; reason < reasons; ++reason)
+        for (const QString& file : {"a.jpg", "b.jpg"})
+            sections[0].Failures.push_back({QString("Failed to create the output file %1. The folder is read-only, "
+                                                    "as the disk's owner has set it (reason %2).")
+                                                .arg(file)
+                                                .arg(reason),
+                                            file});
     FileJobFailuresDialog end(&app.Workspace(), "The copy ended", sections, "failures.txt");
     const Task<> shown = end.Show();
     ASSERT_TRUE(WaitUntil([&] { return end.IsShown(); }));
