@@ -15,6 +15,7 @@
 #include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Platform/Pool.h"
 #include "Settings/Model/AppSettings.h"
+#include "Support/Program/TwiceTheScale.h"
 #include "Support/SmallFileSystem.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/FileJobFailuresDialog.h"
@@ -23,7 +24,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -102,22 +102,6 @@ protected:
         return places;
     }
 
-    /// Runs this test again in a process of its own at twice the scale, unless this is that one.
-    static void AgainAtTwiceTheScale() {
-        if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2")
-            return;
-        QProcess twice;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_SCALE_FACTOR", "2");
-        twice.setProcessEnvironment(environment);
-        twice.setProcessChannelMode(QProcess::MergedChannels);
-        const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-        twice.start(QCoreApplication::applicationFilePath(),
-                    {QString("--gtest_filter=%1.%2").arg(test.test_suite_name(), test.name())});
-        ASSERT_TRUE(twice.waitForFinished(-1));
-        EXPECT_EQ(twice.exitCode(), 0) << twice.readAll().toStdString();
-    }
-
     /// Opens each panel in turn in a window of the test's size, and closes it after `look`. `buttonsAtOpening` holds
     /// the places of its buttons as it had just opened, before what it reads or works out had come.
     void ForEachPanel(const std::function<void(PanelBase&)>& look) {
@@ -171,7 +155,7 @@ TEST_P(ControlsStayInPlaceTest, NoButtonOfAPanelMovesAsItsContentComes) {
                 EXPECT_EQ(place, buttonsAtOpening.at(button)) << "\"" << NameOf(*button).toStdString() << "\" moved at "
                                                               << app.Window.width() << " x " << app.Window.height();
     });
-    AgainAtTwiceTheScale();
+    RunAgainAtTwiceTheScale();
 }
 
 TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup) {
