@@ -9,12 +9,14 @@
 #include "Panels/Effects/EditorBase/EffectEyeDropperActionsMenu.h"
 #include "Panels/Effects/EditorBase/StandardEffectComponentBase.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Export/ExportPanel.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Platform/Pool.h"
 #include "Settings/Model/AppSettings.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Program/TwiceTheScale.h"
 #include "Support/SmallFileSystem.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
@@ -150,10 +152,15 @@ protected:
 TEST_P(ControlsStayInPlaceTest, NoButtonOfAPanelMovesAsItsContentComes) {
     app.OpenPhotos(1, {320, 240});
     ForEachPanel([&](PanelBase& panel) {
-        for (const auto& [button, place] : ButtonPlaces(panel))
+        for (const auto& [button, place] : ButtonPlaces(panel)) {
+            // Nor is one squeezed, which cuts its text.
+            EXPECT_GE(place.height(), button->minimumSizeHint().height())
+                << "\"" << NameOf(*button).toStdString() << "\" is cut at " << app.Window.width() << " x "
+                << app.Window.height();
             if (buttonsAtOpening.contains(button))
                 EXPECT_EQ(place, buttonsAtOpening.at(button)) << "\"" << NameOf(*button).toStdString() << "\" moved at "
                                                               << app.Window.width() << " x " << app.Window.height();
+        }
     });
     RunAgainAtTwiceTheScale();
 }
@@ -427,6 +434,27 @@ TEST_P(ControlsStayInPlaceTest, NoPanelShowsAScrollBarForItsBottomMarginAlone) {
         }
     });
     EXPECT_GT(panelsSeen, 0);
+}
+
+// A video's bar leaves a panel of a low window little room below its title: at twice the scale, in a window of 1024 x
+// 560 pixels, the export panel's switch and link still stand whole, not squeezed into a line too low for their text.
+TEST(ExportPanelInALowWindow, ShowsItsSwitchWholeBesideAVideo) {
+    const QSize size = IsAtTwiceTheScale() ? QSize(512, 280) : QSize(1024, 560);
+    AssembledPage app(size);
+    MakeVideo(app.Folder / "clip.mp4", {.Size = {320, 240}, .Seconds = 3});
+    app.ChangeSettings(
+        [](SessionSettings& settings) { settings.VideoSettings.ShowControls = ShowMediaControlsOption::Always; });
+    app.Open("clip.mp4");
+    ASSERT_TRUE(app.WaitUntilShown("clip.mp4"));
+    app.Workspace().TogglePanel(PanelType::ExportPanel, {});
+    ExportPanel* panel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (panel = TryFind<ExportPanel>(app.Window)) != nullptr; }));
+    Settle();
+    for (const char* name : {"Modify", "Copy", "Move", "Profiles"}) {
+        const auto& button = Find<QAbstractButton>(*panel, name);
+        EXPECT_GE(button.height(), button.minimumSizeHint().height()) << name << " is cut";
+    }
+    RunAgainAtTwiceTheScale();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ControlsStayInPlaceTest,
