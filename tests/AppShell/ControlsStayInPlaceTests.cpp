@@ -454,6 +454,11 @@ TEST(ExportPanelInALowWindow, ShowsItsSwitchWholeBesideAVideo) {
         const auto& button = Find<QAbstractButton>(*panel, name);
         EXPECT_GE(button.height(), button.minimumSizeHint().height()) << name << " is cut";
     }
+    // Nor does the switch move as the link goes with Modify.
+    const QRect modify = InWindow(Find<QAbstractButton>(*panel, "Modify"));
+    Click(Find<QAbstractButton>(*panel, "Copy"));
+    Settle();
+    EXPECT_EQ(InWindow(Find<QAbstractButton>(*panel, "Modify")), modify);
     RunAgainAtTwiceTheScale();
 }
 

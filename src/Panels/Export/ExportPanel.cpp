@@ -78,6 +78,8 @@ ExportPanel::ExportPanel(const WindowContext& context)
     header->SetContentAlignment(ContentAlignment::Stretch);
     header->addWidget(Group(Row({exportTypeModifyButton, exportTypeCopyButton, exportTypeMoveButton})));
     header->addWidget(exportProfilesButton);
+    // Copy and Move have no profiles: the switch stays where it stands for Modify.
+    KeepRoomWhenHidden(*exportProfilesButton);
     auto* headerGroup = new QWidget;
     headerGroup->setLayout(header);
     AddHeader(headerGroup);
