@@ -17,6 +17,9 @@ namespace Vistaloom {
 
 namespace {
 
+/// Of the messages that a core has not taken yet.
+constexpr std::size_t mostKept = 64;
+
 std::mutex registryMutex;
 std::vector<LibraryMessages::Listener*> listeners;
 
@@ -84,14 +87,14 @@ void LibraryMessages::Receive(void* context, int level, const char* format, std:
     };
     const bool anyDecodes = std::ranges::any_of(listeners, isDecoding);
     for (Listener* each : listeners) {
-        const std::unique_lock eachLock(each->mutex);
+        const std::lock_guard eachLock(each->mutex);
         const bool isMeant =
             file.empty() ? !each->file.empty() && (each->isDecoding || !anyDecodes) : each->file == file;
-        if (!isMeant)
+        // A damaged file may say something of every frame; what counts is that it has said a few.
+        if (!isMeant || each->messages.size() >= mostKept)
             continue;
         each->messages.push_back(message);
-        const auto wake = each->wake;
-        wake();
+        each->wake();
     }
 }
 
