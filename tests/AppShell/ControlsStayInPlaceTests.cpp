@@ -126,6 +126,8 @@ protected:
             if (!opens)
                 continue;
             SCOPED_TRACE(open->metaObject()->className());
+            // As the panel is first laid out, before anything that it reads has come.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             buttonsAtOpening = ButtonPlaces(*open);
             // A preview read from the file fills its box a while after the panel opens.
             if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open))
