@@ -5,6 +5,7 @@
 
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -17,9 +18,13 @@ namespace {
 
 constexpr QChar ellipsis(0x2026);
 
-/// The length of the character that ends at `end`: two for a surrogate pair.
+/// The length of the character that ends at `end`, as a reader sees characters: a letter with its marks, as a Tamil
+/// one with its virama ("ல்"), or an emoji of several code points.
 qsizetype CharacterBefore(const QString& text, qsizetype end) {
-    return end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate() ? 2 : 1;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text.first(end));
+    characters.setPosition(end);
+    const qsizetype start = characters.toPreviousBoundary();
+    return start >= 0 ? end - start : 1;
 }
 
 } // namespace

@@ -85,14 +85,31 @@ bool IsHyphenInWord(const QString& text, qsizetype i) {
     return text[i] == u'-' && i + 1 < text.size() && !text[i + 1].isSpace() && text[i + 1] != QChar::LineSeparator;
 }
 
+/// A "/" between two names of a path, which Qt would not break at: a path would be one long word, cut anywhere where
+/// a line ends, inside a name ("holiday" and "-photos"). One that is set off already, as WithWholeName sets them, is
+/// left as it is.
+bool IsSlashBetweenNames(const QString& text, qsizetype i) {
+    const auto isName = [](QChar c) {
+        return !c.isSpace() && c != u'/' && c != QChar::LineSeparator && c.category() != QChar::Other_Format;
+    };
+    return text[i] == u'/' && i > 0 && i + 1 < text.size() && isName(text[i - 1]) && isName(text[i + 1]);
+}
+
 /// The text as it is laid out: its lines apart, and a path's leading "/" joined to its first name and a hyphen to what
-/// follows it, so that no line ends in one as if the path or the name were done. A word too long for a line still
-/// breaks where it must.
+/// follows it, so that no line ends in one as if the path or the name were done. A path breaks before the "/" of each
+/// of its names. A word too long for a line still breaks where it must.
 QString LaidOutText(QString text) {
+    constexpr QChar wordJoiner(0x2060);
+    constexpr QChar zeroWidthSpace(0x200B);
     text.remove(u'\r').replace(u'\n', QChar::LineSeparator);
-    for (qsizetype i = text.size() - 1; i >= 0; --i)
-        if (IsLeadingSlash(text, i) || IsHyphenInWord(text, i))
-            text.insert(i + 1, QChar(0x2060)); // The word joiner.
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (IsLeadingSlash(text, i) || IsHyphenInWord(text, i)) {
+            text.insert(i + 1, wordJoiner);
+        } else if (IsSlashBetweenNames(text, i)) {
+            text.insert(i + 1, wordJoiner);
+            text.insert(i, zeroWidthSpace);
+        }
+    }
     return text;
 }
 

@@ -34,10 +34,17 @@ QRect DialogBackdrop::ArrangeCard() {
     const int dialogWidth = std::min(dialog->sizeHint().width(), room.width());
     const QSize dialogSize = QSize(dialogWidth, PreferredHeight(*dialog, dialogWidth)).boundedTo(room);
     QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialogSize, rect());
-    // A dialog whose content grows or shrinks while it is shown, as a note appears, keeps its top rather than being
-    // centred again under the pointer; it rises only as far as it must to stay inside. A new window size centres it.
-    if (keptTop && keptFor == size())
+    // A dialog whose content grows or shrinks while it is shown, as a note or a row appears, keeps its top rather than
+    // being centred again under the pointer, and grows down to the window's margin, no further: past it, its body
+    // scrolls, where rising would take the controls above the new content from under the pointer. A new window size
+    // centres it.
+    if (keptTop && keptFor == size()) {
         placed.moveTop(std::clamp(*keptTop, margin, std::max(margin, height() - margin - dialogSize.height())));
+        if (placed.top() < *keptTop) {
+            placed.moveTop(*keptTop);
+            placed.setHeight(height() - margin - *keptTop);
+        }
+    }
     keptTop = placed.top();
     keptFor = size();
     dialog->setGeometry(placed);

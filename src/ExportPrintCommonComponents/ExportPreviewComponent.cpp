@@ -464,7 +464,7 @@ QSize ExportPreviewComponent::GetPreviewImageSize(QSizeF fullExportSize, double 
 QString ExportPreviewComponent::GetPropertiesText(QSize exportFileDimensions, std::uint64_t exportFileSize) {
     if (exportFileDimensions.width() <= 0 || exportFileDimensions.height() <= 0)
         return {};
-    return QString("%1*%2    %3")
+    return QString("%1 × %2    %3")
         .arg(exportFileDimensions.width())
         .arg(exportFileDimensions.height())
         .arg(FileInfoText::GetFileSizeString(double(exportFileSize)));

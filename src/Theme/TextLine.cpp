@@ -185,15 +185,44 @@ int TextLineWidth(const QFont& font, const QString& text, int flags) {
 
 namespace Vistaloom {
 
+namespace {
+
+/// Whether `elided`, which keeps the start and the end of `text` around an ellipsis, or all of it, keeps each
+/// character of `text` whole, as a reader sees characters.
+bool IsCutBetweenCharacters(const QString& text, const QString& elided) {
+    if (elided == text || elided.isEmpty())
+        return true;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    const auto isBetween = [&](qsizetype at) {
+        characters.setPosition(at);
+        return characters.isAtBoundary();
+    };
+    for (qsizetype at = elided.indexOf(QChar(0x2026)); at >= 0; at = elided.indexOf(QChar(0x2026), at + 1)) {
+        const QStringView before = QStringView(elided).first(at);
+        const QStringView after = QStringView(elided).sliced(at + 1);
+        if (before.size() + after.size() <= text.size() && text.startsWith(before) && text.endsWith(after))
+            return isBetween(before.size()) && isBetween(text.size() - after.size());
+    }
+    return false;
+}
+
+} // namespace
+
 QString ElidedTextLine(const QFont& font, const QString& text, Qt::TextElideMode mode, int width) {
     const QList<Theme::EmojiCluster> clusters = Theme::EmojiClusters(text);
     const bool hasPicture = std::ranges::any_of(clusters, [&](const Theme::EmojiCluster& cluster) {
         return PictureOf(text.sliced(cluster.Start, cluster.Length), font).has_value();
     });
-    if (!hasPicture || mode == Qt::ElideNone)
+    if (mode == Qt::ElideNone)
         return QFontMetrics(font).elidedText(text, mode, width);
-    if (TextLineWidth(font, text) <= width)
+    if (!hasPicture) {
+        // Qt may cut between a letter and its vowel sign or virama ("003…◌்.jpg"), which then stands alone.
+        const QString elided = QFontMetrics(font).elidedText(text, mode, width);
+        if (IsCutBetweenCharacters(text, elided))
+            return elided;
+    } else if (TextLineWidth(font, text) <= width) {
         return text;
+    }
     // The places between characters as they are drawn, none within an emoji.
     std::vector<qsizetype> places;
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);

@@ -38,9 +38,11 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
+#include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
@@ -211,6 +213,84 @@ TEST_F(AppTest, TheSettingDecidesWhichLaunchesGetANewWindow) {
     EXPECT_EQ(app.Windows().size(), 3u);
 }
 
+// A long session: whole videos played in the first window with frame steps, skips and switches of their subtitle
+// tracks, and then cut videos, H.264 in MKV and VP9 in WebM, each opened by a further start in a window of its own,
+// played and closed. Each cut one says that it failed to decode, as it does in a program just started, while the first
+// window's video, which stays open, is not told of their damage.
+TEST_F(AppTest, CutVideosInFurtherWindowsOfALongSessionSayThatTheyFailed) {
+    const auto subtitles = [&](const char* name, const char* words) {
+        QString text;
+        for (int second = 0; second < 6; ++second)
+            text += QString("%1\n00:00:%2,000 --> 00:00:%2,900\n%3 %1\n\n")
+                        .arg(second + 1)
+                        .arg(second, 2, 10, QChar('0'))
+                        .arg(words);
+        return QString::fromStdString(folder.Write(name, text.toStdString()));
+    };
+    MakeVideo(folder / "plain.mkv", {.Size = {320, 240}, .Seconds = 6, .FramesPerSecond = 25, .HasSound = true});
+    RunTool("ffmpeg",
+            {"-v", "error", "-i", PathOf("plain.mkv"), "-i", subtitles("one.srt", "One"), "-i",
+             subtitles("two.srt", "Two"), "-map", "0", "-map", "1", "-map", "2", "-c", "copy", PathOf("whole.mkv")});
+    std::vector<std::string> cuts;
+    for (const auto& [type, hasSound] :
+         {std::pair{"mkv", true}, std::pair{"webm", false}, std::pair{"mkv", false}, std::pair{"webm", true}}) {
+        const std::string whole = std::string("whole-") + (hasSound ? "sound." : "silent.") + type;
+        MakeVideo(folder / whole, {.Size = {320, 240}, .Seconds = 4, .FramesPerSecond = 25, .HasSound = hasSound});
+        const std::string bytes = folder.Read(whole);
+        for (const double fraction : {0.3, 0.8}) {
+            const std::string name = std::to_string(std::lround(fraction * 100)) + '-' + whole;
+            folder.Write(name, std::string_view(bytes).substr(0, static_cast<std::size_t>(fraction * bytes.size())));
+            cuts.push_back(name);
+        }
+    }
+
+    // The bar stays while the video plays, for its menu of tracks.
+    ChangeSettings([](AppSettings& settings) {
+        settings.SavedSessionSettings.VideoSettings.ShowControls = ShowMediaControlsOption::Always;
+    });
+    App app;
+    Launch(app, {"whole.mkv"});
+    MainWindow& first = *app.Windows().front();
+    first.resize(800, 600);
+    WorkspacePlaybackManager& playback = first.Page().Workspace().Playback();
+    ASSERT_TRUE(Shows(first, "whole.mkv"));
+    ASSERT_TRUE(WaitUntil([&] { return playback.CurrentlyVisibleMediaIsVideo(); }));
+    Settle();
+    using enum MediaKnownSeekPosition;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto position : {NextFrame, NextFrame, PreviousFrame, SkipForward, SkipBackward, NextFrame})
+            playback.MediaGoToKnownSeekPosition(position);
+        PressKey(first, Qt::Key_O);
+        for (const char* track : {"Subtitle track 2", "Subtitle track 1", "Subtitle track 2"}) {
+            ASSERT_TRUE(WaitUntil([&] { return TryFind(first, "Subtitles and audio tracks"); }))
+                << ShownTexts(first).toStdString();
+            Click(first, "Subtitles and audio tracks");
+            ASSERT_TRUE(WaitUntil([&] { return TryFind(first, track); }));
+            Click(first, track);
+        }
+        PressKey(first, Qt::Key_O);
+        playback.MediaGoToKnownSeekPosition(Start);
+    }
+    Settle();
+
+    for (const std::string& name : cuts) {
+        SCOPED_TRACE(name);
+        Launch(app, {name});
+        ASSERT_EQ(app.Windows().size(), 2U);
+        MainWindow& window = *app.Windows().back();
+        window.resize(800, 600);
+        ASSERT_TRUE(Shows(window, QString::fromStdString(name)));
+        ASSERT_TRUE(WaitUntil([&] { return window.Page().Workspace().Playback().CurrentlyVisibleMediaIsVideo(); }));
+        PressKey(window, Qt::Key_O);
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(window, "Failed to decode the video."); }))
+            << ShownTexts(window).toStdString();
+        const QPointer closed = &window;
+        window.close();
+        ASSERT_TRUE(WaitUntil([&] { return !closed; }));
+    }
+    EXPECT_FALSE(ShowsText(first, "Failed to decode the video."));
+}
+
 TEST_F(AppTest, ClosingTheLastWindowEndsTheProgram) {
     App app;
     const QSignalSpy exited(&app, &App::Exited);
@@ -325,6 +405,12 @@ TEST_F(AppTest, AStartThatTheStoppedProgramCannotTakeSaysSoAndLeavesItsDataToIt)
     const QPoint margin = display.NewestWindow().topLeft() + QPoint(4, 4);
     EXPECT_TRUE(WaitUntil([&] { return display.PixelAt(margin) == QColor(Theme::Colors(false).Panel); }))
         << display.PixelAt(margin).name().toStdString();
+    // The program's own icon, not the generic one of a window that names none.
+    const QImage icon = display.NewestWindowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage expected = CreateProgramIcon().pixmap(icon.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPoint middle(icon.width() / 2, icon.height() / 2);
+    EXPECT_EQ(icon.pixelColor(middle).name(), expected.pixelColor(middle).name());
     display.FocusWindow();
     display.PressKey("Escape");
     ASSERT_TRUE(second->waitForFinished());

@@ -9,12 +9,15 @@
 #include "Panels/Effects/EditorBase/EffectEyeDropperActionsMenu.h"
 #include "Panels/Effects/EditorBase/StandardEffectComponentBase.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Export/ExportPanel.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Platform/Pool.h"
 #include "Settings/Model/AppSettings.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/Program/TwiceTheScale.h"
 #include "Support/SmallFileSystem.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/FileJobFailuresDialog.h"
@@ -92,7 +95,17 @@ protected:
         })) << "the layout does not come to rest";
     }
 
-    /// Opens each panel in turn in a window of the test's size, and closes it after `look`.
+    /// Where each button of the panel that shows stands in it, by the button.
+    static std::map<const QAbstractButton*, QRect> ButtonPlaces(const QWidget& panel) {
+        std::map<const QAbstractButton*, QRect> places;
+        for (const QAbstractButton* button : panel.findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                places[button] = QRect(button->mapTo(&panel, QPoint()), button->size());
+        return places;
+    }
+
+    /// Opens each panel in turn in a window of the test's size, and closes it after `look`. `buttonsAtOpening` holds
+    /// the places of its buttons as it had just opened, before what it reads or works out had come.
     void ForEachPanel(const std::function<void(PanelBase&)>& look) {
         const QSize size = app.Window.size();
         for (int number = 1; number <= static_cast<int>(PanelType::KeyboardShortcutsPanel); ++number) {
@@ -113,7 +126,10 @@ protected:
             if (!opens)
                 continue;
             SCOPED_TRACE(open->metaObject()->className());
-            // A preview read from the file fills its box a while after the panel opens, and changes the rows' height.
+            // As the panel is first laid out, before anything that it reads has come.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            buttonsAtOpening = ButtonPlaces(*open);
+            // A preview read from the file fills its box a while after the panel opens.
             if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open))
                 EXPECT_TRUE(WaitUntil([&] { return base64->PreviewLabel().text() != "Loading..."; }));
             // Some rows are laid out again a moment after the panel opens, as the export panel's switch takes its
@@ -126,8 +142,30 @@ protected:
         app.Window.resize(size);
     }
 
+    /// A job's failures, of so many reasons, each of two files: "Copy the list" leaves the buttons where they were.
+    void ShowJobFailuresAndCopyTheirList(int reasons);
+
     AssembledPage app;
+    std::map<const QAbstractButton*, QRect> buttonsAtOpening;
 };
+
+// A button of a panel stands where it stood as the panel opened once the panel's content has come, as a preview read
+// from the file in place of "Loading...": a click aimed at it as it showed lands on it. At once and at twice the scale.
+TEST_P(ControlsStayInPlaceTest, NoButtonOfAPanelMovesAsItsContentComes) {
+    app.OpenPhotos(1, {320, 240});
+    ForEachPanel([&](PanelBase& panel) {
+        for (const auto& [button, place] : ButtonPlaces(panel)) {
+            // Nor is one squeezed, which cuts its text.
+            EXPECT_GE(place.height(), button->minimumSizeHint().height())
+                << "\"" << NameOf(*button).toStdString() << "\" is cut at " << app.Window.width() << " x "
+                << app.Window.height();
+            if (buttonsAtOpening.contains(button))
+                EXPECT_EQ(place, buttonsAtOpening.at(button)) << "\"" << NameOf(*button).toStdString() << "\" moved at "
+                                                              << app.Window.width() << " x " << app.Window.height();
+        }
+    });
+    RunAgainAtTwiceTheScale();
+}
 
 TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup) {
     app.OpenPhotos(1, {320, 240});
@@ -278,12 +316,24 @@ TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTh
 
 // The note that says what became of the list of a job's failures comes under the buttons: the dialog grows without
 // moving them, so that a second click aimed at "Save the list" lands on it.
+// However many its reasons, and so also where the message fills the window's height and scrolls.
 TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteComes) {
     app.OpenPhotos(1, {320, 240});
-    std::vector<FileJobFailureSection> sections{{"2 of the 3 files were not copied:", {}}};
-    for (const QString& file : {"a.jpg", "b.jpg"})
-        sections[0].Failures.push_back(
-            {"Failed to create the output file " + file + ". The folder is read-only.", file});
+    for (const int reasons : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << reasons << " reasons");
+        ShowJobFailuresAndCopyTheirList(reasons);
+    }
+}
+
+void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons) {
+    std::vector<FileJobFailureSection> sections{{"Some of the files were not copied:", {}}};
+    for (int reason = 0; reason < reasons; ++reason)
+        for (const QString& file : {"a.jpg", "b.jpg"})
+            sections[0].Failures.push_back({QString("Failed to create the output file %1. The folder is read-only, "
+                                                    "as the disk's owner has set it (reason %2).")
+                                                .arg(file)
+                                                .arg(reason),
+                                            file});
     FileJobFailuresDialog end(&app.Workspace(), "The copy ended", sections, "failures.txt");
     const Task<> shown = end.Show();
     ASSERT_TRUE(WaitUntil([&] { return end.IsShown(); }));
@@ -386,6 +436,32 @@ TEST_P(ControlsStayInPlaceTest, NoPanelShowsAScrollBarForItsBottomMarginAlone) {
         }
     });
     EXPECT_GT(panelsSeen, 0);
+}
+
+// A video's bar leaves a panel of a low window little room below its title: at twice the scale, in a window of 1024 x
+// 560 pixels, the export panel's switch and link still stand whole, not squeezed into a line too low for their text.
+TEST(ExportPanelInALowWindow, ShowsItsSwitchWholeBesideAVideo) {
+    const QSize size = IsAtTwiceTheScale() ? QSize(512, 280) : QSize(1024, 560);
+    AssembledPage app(size);
+    MakeVideo(app.Folder / "clip.mp4", {.Size = {320, 240}, .Seconds = 3});
+    app.ChangeSettings(
+        [](SessionSettings& settings) { settings.VideoSettings.ShowControls = ShowMediaControlsOption::Always; });
+    app.Open("clip.mp4");
+    ASSERT_TRUE(app.WaitUntilShown("clip.mp4"));
+    app.Workspace().TogglePanel(PanelType::ExportPanel, {});
+    ExportPanel* panel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (panel = TryFind<ExportPanel>(app.Window)) != nullptr; }));
+    Settle();
+    for (const char* name : {"Modify", "Copy", "Move", "Profiles"}) {
+        const auto& button = Find<QAbstractButton>(*panel, name);
+        EXPECT_GE(button.height(), button.minimumSizeHint().height()) << name << " is cut";
+    }
+    // Nor does the switch move as the link goes with Modify.
+    const QRect modify = InWindow(Find<QAbstractButton>(*panel, "Modify"));
+    Click(Find<QAbstractButton>(*panel, "Copy"));
+    Settle();
+    EXPECT_EQ(InWindow(Find<QAbstractButton>(*panel, "Modify")), modify);
+    RunAgainAtTwiceTheScale();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ControlsStayInPlaceTest,

@@ -32,6 +32,7 @@
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Program/TwiceTheScale.h"
 #include "Support/Program/VirtualDisplay.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/StalledFileSystem.h"
@@ -606,16 +607,7 @@ TEST(ClosingNoticeTest, HoldsEveryLine) {
         waits << QString("Export profiles: /tmp/the data folder/%1/export-profiles.json").arg(i);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(notice).find("folder/7/") != std::string::npos; }));
     EXPECT_TRUE(isWhole());
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2")
-        return;
-    QProcess twice;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", "2");
-    twice.setProcessEnvironment(environment);
-    twice.setProcessChannelMode(QProcess::MergedChannels);
-    twice.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClosingNoticeTest.HoldsEveryLine"});
-    ASSERT_TRUE(twice.waitForFinished(-1));
-    EXPECT_EQ(twice.exitCode(), 0) << twice.readAll().toStdString();
+    RunAgainAtTwiceTheScale();
 }
 
 /// Whether the window had closed as the notice of what the end waits for first showed.

@@ -19,6 +19,7 @@
 #include "Settings/Model/AppSettings.h"
 #include "Storage/CustomFile.h"
 #include "Support/Media/MetadataFixtures.h"
+#include "Support/Program/TwiceTheScale.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
@@ -399,17 +400,9 @@ TEST_F(NarrowVideoWindowTest, TwoSubtitleTracksShowAtTwiceTheScaleAsAtOnce) {
         }
         return;
     }
-    QProcess twice;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", "2");
-    environment.insert("VISTALOOM_SUBTITLES_AT_ONCE", measured.join(','));
-    twice.setProcessEnvironment(environment);
-    twice.setProcessChannelMode(QProcess::MergedChannels);
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    twice.start(QCoreApplication::applicationFilePath(),
-                {QString("--gtest_filter=%1.%2").arg(test.test_suite_name(), test.name())});
-    ASSERT_TRUE(twice.waitForFinished(-1));
-    EXPECT_EQ(twice.exitCode(), 0) << twice.readAll().toStdString();
+    QProcessEnvironment measuredAtOnceHere;
+    measuredAtOnceHere.insert("VISTALOOM_SUBTITLES_AT_ONCE", measured.join(','));
+    RunAgainAtTwiceTheScale(measuredAtOnceHere);
 }
 
 // The slideshow hides the top bar as it starts; stopped with its key, it shows the bar again, as at the end of the

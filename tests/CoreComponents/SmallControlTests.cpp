@@ -186,6 +186,21 @@ TEST(WrappedText, APathBreaksOnlyBetweenItsFoldersAndKeepsItsNameWhole) {
     }
 }
 
+// A path in any sentence, as a failure's reason gives it, breaks before the "/" of one of its names, never inside a
+// name: "holiday-photos" does not end one line in "holiday" and begin the next with "-photos".
+TEST(WrappedText, APathInASentenceBreaksOnlyBeforeItsNames) {
+    const QFont font = Theme::Font(TextRole::Body);
+    const QFontMetrics metrics(font);
+    const QString sentence = "Failed to copy /home/ann/holiday-photos/IMG_0001.jpg.";
+    for (const QString& cut :
+         {QString("Failed to copy /home/ann/holiday-"), QString("Failed to copy /home/ann/holi")}) {
+        SCOPED_TRACE(cut.toStdString());
+        const int width = metrics.horizontalAdvance(cut) + 2;
+        EXPECT_EQ(MeasureWrappedText(sentence, font, width),
+                  MeasureWrappedText("Failed to copy /home/ann\n/holiday-photos/IMG_0001.jpg.", font, width));
+    }
+}
+
 TEST(ElidedText, ShowsOneEllipsisThatNeverMeetsAFullStop) {
     Theme::Install();
     const QFont font = Theme::Font(TextRole::Heading);

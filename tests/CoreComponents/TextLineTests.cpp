@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <functional>
@@ -170,6 +171,36 @@ TEST(TextLine, ANameAsWideAsItIsDrawnIsNotShortened) {
         const QString button = QString::fromUtf8("&Save && close 🏳️‍🌈");
         EXPECT_EQ(TextLineWidth(font, button, Qt::TextShowMnemonic),
                   TextLineWidth(font, QString::fromUtf8("Save & close 🏳️‍🌈")));
+    }
+}
+
+// Shortened to any width, from either end or in the middle, a name keeps every character whole as a reader sees it:
+// a Tamil letter with its virama or vowel sign, a Devanagari one with its marks, a letter with an accent written apart.
+TEST(TextLine, AShortenedNameKeepsEachCharacterWhole) {
+    Theme::Install();
+    const QFont font = Theme::Font(TextRole::BarLabel);
+    for (const char* name :
+         {"003 க்ஷேத்திரம் கோயில்.jpg", "नमस्ते दुनिया क्षत्रिय.png", "Cafe\u0301 cre\u0300me bru\u0302le\u0301e.jpg"}) {
+        const QString text = QString::fromUtf8(name);
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        const auto isWhole = [&](qsizetype at) {
+            characters.setPosition(at);
+            return characters.isAtBoundary();
+        };
+        for (const Qt::TextElideMode mode : {Qt::ElideLeft, Qt::ElideMiddle, Qt::ElideRight}) {
+            for (int width = TextLineWidth(font, text) - 1; width > 0; width -= 3) {
+                const QString shown = ElidedText(font, text, mode, width);
+                const qsizetype at = shown.indexOf(QChar(0x2026));
+                if (at < 0) {
+                    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+                    continue;
+                }
+                const qsizetype after = shown.size() - at - 1;
+                EXPECT_TRUE(isWhole(at) && isWhole(text.size() - after))
+                    << shown.toStdString() << " (" << mode << ", " << width << " px)";
+                EXPECT_LE(TextLineWidth(font, shown), width) << shown.toStdString();
+            }
+        }
     }
 }
 

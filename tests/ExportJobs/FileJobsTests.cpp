@@ -1633,8 +1633,8 @@ TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrS
     // One that cannot be written says why, and the message stays.
     Click(end, "Save the list");
     AnswerFilePicker(disk / "failures.txt");
-    const QString unsaved =
-        QString("The list could not be saved as %1. ").arg(QString::fromStdString((disk / "failures.txt").string()));
+    const QString unsaved = QString("The list could not be saved as %1. ")
+                                .arg(WithWholeName(QString::fromStdString((disk / "failures.txt").string())));
     EXPECT_TRUE(WaitUntil([&] { return end.Note() == unsaved + reason; })) << end.Note().toStdString();
     expectTheNoteWholeInPlace();
     Click(end, "OK");

@@ -296,7 +296,7 @@ TEST_F(Modify, ThePreviewShowsTheExportWhileTheSettingAsksForIt) {
     auto& modify = Window.Add(new ExportModifyComponent(Workspace));
     Show(modify);
     ASSERT_TRUE(WaitUntil([&] { return modify.Preview().HasPreviewImage(); }));
-    EXPECT_THAT(modify.Preview().PropertiesText().toStdString(), testing::StartsWith("64*48"));
+    EXPECT_THAT(modify.Preview().PropertiesText().toStdString(), testing::StartsWith("64 × 48"));
     EXPECT_TRUE(modify.Preview().PreviewedProfile().IsEqualTo(modify.CreateExportProfileFromCurrentOptions(true)));
 
     ChangeSettings([](SessionSettings& settings) { settings.ExportPreview = false; });

@@ -31,10 +31,10 @@ TEST(ExportPreviewSize, FitsThePreviewWithoutEnlargingAndRoundsTheKilobytes) {
              Case{{65535, 8}, 1, {400, 1}},
          })
         EXPECT_EQ(ExportPreviewComponent::GetPreviewImageSize(output, scale), preview) << output.width();
-    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({4000, 3000}, 2'345'000), "4000*3000    2345 kB");
-    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 1499), "10*10    1 kB");
-    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 300), "10*10    1 kB") << "a file that has bytes";
-    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 1500), "10*10    2 kB");
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({4000, 3000}, 2'345'000), "4000 × 3000    2345 kB");
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 1499), "10 × 10    1 kB");
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 300), "10 × 10    1 kB") << "a file that has bytes";
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 1500), "10 × 10    2 kB");
     EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({0, 10}, 1500), "");
 }
 
@@ -68,7 +68,7 @@ TEST_F(ExportPreview, ShowsTheEncodedOutputAndStepsThroughTheInputs) {
     Start(3);
     ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
     EXPECT_EQ(preview->PreviewImage().size(), QSize(64, 48));
-    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64*48    "));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64 × 48    "));
     EXPECT_TRUE(ShowsText(*preview, "1 of 3"));
     Screenshot(Window, "export-preview");
 
@@ -87,7 +87,7 @@ TEST_F(ExportPreview, ShowsTheEncodedOutputAndStepsThroughTheInputs) {
     half.Resize.ResizeSizes = {{32, 24}};
     preview->SetExportProfile(&half);
     ASSERT_TRUE(WaitUntil([&] { return made.count() == 1 && !preview->IsUpdating(); }));
-    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("32*24    "));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("32 × 24    "));
     EXPECT_EQ(preview->PreviewImage().size(), QSize(32, 24));
 
     // Switched off in the settings while a request waits, the preview makes nothing and goes back to the first
@@ -116,7 +116,7 @@ TEST_F(ExportPreview, ReadsALargeJpegOutputBackOnEveryCore) {
     ASSERT_TRUE(WaitUntil([&] { return made.count() == 1; }));
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_TRUE(preview->HasPreviewImage());
-    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("1600*1200    "));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("1600 × 1200    "));
     EXPECT_EQ(JpegDecodesInStrips() - before, SystemCores::Usable() > 1 ? 1U : 0U);
 }
 
@@ -126,7 +126,7 @@ TEST_F(ExportPreview, AVideoShowsItsStill) {
     selection.SetSession(&Session);
     Attach();
     ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
-    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64*48    "));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64 × 48    "));
     // The still of the first second is red.
     EXPECT_GT(qRed(preview->PreviewImage().pixel(32, 24)), 200);
 }

@@ -193,7 +193,7 @@ TEST_F(ImageGridTest, LoadsAndShowsTheChosenInformation) {
     ChangeView([](ThumbnailViewSettings& view) { view.ImageInfo = ImageInfoOption::BasicInfo; });
     ASSERT_EQ(infoOf("a.jpg").Details.size(), 2);
     EXPECT_EQ(infoOf("a.jpg").Details[0], "06-May-24 07:08:09");
-    EXPECT_TRUE(infoOf("a.jpg").Details[1].startsWith("300*200   "));
+    EXPECT_TRUE(infoOf("a.jpg").Details[1].startsWith("300 × 200   "));
     app.Session.FlagFiles({app.File("b.jpg")});
     Screenshot(*grid, "grid-information");
 }

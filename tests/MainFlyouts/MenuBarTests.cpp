@@ -120,7 +120,7 @@ TEST(MenuBar, ShowsTheChosenFactsInTheBarAndInTheTitle) {
         return app.Window.windowTitle() ==
                QStringList{Isolated("Dawn"), Isolated("4/5"), Isolated("66.7%")}.join("    ") + " \u2014 Vistaloom";
     })) << app.Window.windowTitle().toStdString();
-    EXPECT_THAT(NameOf(Find<MediaInfoLine>(app.Window)).toStdString(), MatchesRegex(".*24.*    400\\*300    .*B"));
+    EXPECT_THAT(NameOf(Find<MediaInfoLine>(app.Window)).toStdString(), MatchesRegex(".*24.*    400 × 300    .*B"));
     Screenshot(app.Window, "bar-info");
 
     app.Select({1, 2});

@@ -45,6 +45,20 @@ protected:
     std::optional<KeyboardShortcutsEditDialog> dialog;
 };
 
+// "Add shortcut" stays under the pointer as the rows that it adds come, however many, so that it can be clicked
+// again: the dialog grows below it, and once it reaches the window's foot its rows scroll.
+TEST_F(KeyboardShortcutsEditorTest, AddShortcutStaysWhereItIsAsItsRowsCome) {
+    Open();
+    QWidget& add = Find(*dialog, "Add shortcut");
+    const QPoint place = add.mapTo(&Window, QPoint());
+    for (int row = 1; row <= 16; ++row) {
+        Click(add);
+        Settle();
+        EXPECT_EQ(add.mapTo(&Window, QPoint()), place) << "after row " << row;
+    }
+    EXPECT_LT(dialog->mapTo(&Window, QPoint(0, dialog->height())).y(), Window.height()) << "it stays in the window";
+}
+
 TEST_F(KeyboardShortcutsEditorTest, APressedKeyIsBoundInThisWindowUntilMadeDefault) {
     Open();
     Click(*dialog, "Add shortcut");

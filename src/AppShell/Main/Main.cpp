@@ -13,6 +13,7 @@
 #include "Platform/Pool.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Tables/SettingsJson.h"
+#include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
 
 #include <QEventLoop>
@@ -236,6 +237,8 @@ void ShowWhy(QMessageBox& message, const QString& text) {
     std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
     Theme::Install();
     message.setText(text);
+    // As the program's windows have it, so that the desktop shows this one as of Vistaloom.
+    message.setWindowIcon(CreateProgramIcon());
     // The style gives a dialog the program's palette as it is polished: the window's own comes after.
     message.ensurePolished();
     Theme::Apply(message, NewWindowsAreDark());

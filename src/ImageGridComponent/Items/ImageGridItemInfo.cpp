@@ -28,7 +28,7 @@ QString Join(const QStringList& parts) {
 QString BasicLine(const BasicMediaProperties& basic) {
     QStringList parts;
     if (basic.Width > 0U && basic.Height > 0U)
-        parts << QStringLiteral("%1*%2").arg(*basic.Width).arg(*basic.Height);
+        parts << QStringLiteral("%1 × %2").arg(*basic.Width).arg(*basic.Height);
     if (basic.FileSize)
         parts << FileInfoText::GetFileSizeString(static_cast<double>(*basic.FileSize));
     if (basic.Duration > TimeSpan())

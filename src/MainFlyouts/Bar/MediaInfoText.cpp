@@ -132,9 +132,9 @@ QString MediaInfoText::Date(const MediaInfoFormat& format) const {
 QStringList MediaInfoText::BasicInfo() const {
     QStringList pieces;
     if (shownSize && shownSize->Width > 0 && shownSize->Height > 0)
-        pieces << QString("%1*%2").arg(std::lrint(shownSize->Width)).arg(std::lrint(shownSize->Height));
+        pieces << QString("%1 × %2").arg(std::lrint(shownSize->Width)).arg(std::lrint(shownSize->Height));
     else if (basic && basic->Width && basic->Height)
-        pieces << QString("%1*%2").arg(*basic->Width).arg(*basic->Height);
+        pieces << QString("%1 × %2").arg(*basic->Width).arg(*basic->Height);
     if (const auto& ofFile = file->BasicMediaProperties(); ofFile && ofFile->FileSize)
         pieces << FileInfoText::GetFileSizeString(static_cast<double>(*ofFile->FileSize));
     if (basic && basic->Duration > TimeSpan())

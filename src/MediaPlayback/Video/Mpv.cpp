@@ -1,6 +1,7 @@
 #include "MediaPlayback/Video/Mpv.h"
 
 #include "Imaging/Core/VideoContainers.h"
+#include "MediaPlayback/Video/LibraryMessages.h"
 
 #include <stdexcept>
 #include <vector>
@@ -96,12 +97,15 @@ Mpv::Mpv() : handle(library.create()) {
     Set("demuxer-lavf-o", std::string("format_whitelist=[") + AllowedVideoContainers + ']');
     if (const int error = library.initialize(handle); error < 0) {
         library.terminate_destroy(handle);
+        LibraryMessages::TakeOver();
         throw std::runtime_error(library.error_string(error));
     }
+    hasLibraryMessagesOfItsOwn = !LibraryMessages::TakeOver();
 }
 
 Mpv::~Mpv() {
     library.terminate_destroy(handle);
+    LibraryMessages::TakeOver();
 }
 
 bool Mpv::Command(std::initializer_list<const char*> words) {

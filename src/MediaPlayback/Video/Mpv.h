@@ -45,6 +45,9 @@ public:
 
     const MpvLibrary& Library() const { return library; }
     mpv_handle* Handle() const { return handle; }
+    /// Whether FFmpeg's messages come as the core's own log messages, as they do when `LibraryMessages` cannot take
+    /// them. Otherwise those that come so are another core's, until they have been taken over.
+    bool HasLibraryMessagesOfItsOwn() const { return hasLibraryMessagesOfItsOwn; }
 
     /// Tells whether the command was accepted.
     bool Command(std::initializer_list<const char*> words);
@@ -57,6 +60,7 @@ public:
 private:
     const MpvLibrary& library = MpvLibrary::Get();
     mpv_handle* handle;
+    bool hasLibraryMessagesOfItsOwn = true;
 };
 
 } // namespace Vistaloom

@@ -2,6 +2,7 @@
 
 #include "MediaPlayback/Video/IsoMediaIndex.h"
 #include "MediaPlayback/Video/LanguageName.h"
+#include "MediaPlayback/Video/LibraryMessages.h"
 #include "MediaPlayback/Video/Mpv.h"
 #include "Platform/UnhandledException.h"
 
@@ -67,7 +68,8 @@ bool StatesItsLength(std::string_view format) {
 /// The core, and what it is in the middle of. It lives on the engine's thread.
 class VideoEngine::Core {
 public:
-    explicit Core(VideoEngine& engine) : frames(engine.frames), serving(engine.frames.Serve(mpv)) {
+    explicit Core(VideoEngine& engine)
+        : frames(engine.frames), serving(engine.frames.Serve(mpv)), libraryMessages([&engine] { engine.Wake(); }) {
         const MpvLibrary& library = mpv.Library();
         for (const char* property : {"time-pos", "duration", "eof-reached", "pause", "sub-text-ass"})
             library.observe_property(mpv.Handle(), 0, property, MPV_FORMAT_NONE);
@@ -138,6 +140,8 @@ public:
                 break;
             Handle(event);
         }
+        for (const LibraryMessages::Message& message : libraryMessages.Take())
+            TakeMessage(message.Prefix, message.Text.c_str());
         // A step forward plays for one frame.
         const bool hasStepped = awaited == Awaited::Stepping && mpv.Flag("pause");
         const auto deadline = MoveDeadline();
@@ -147,6 +151,7 @@ public:
             soughtPosition.reset();
         if (hasStepped || isOverdue || (awaited == Awaited::End && mpv.Flag("eof-reached")))
             awaited = Awaited::Nothing;
+        libraryMessages.SetDecoding(isPlaying || IsBusy());
     }
 
     const VideoStatus& ReadStatus() {
@@ -231,6 +236,7 @@ private:
         lastPositionBeforeEnd = 0;
         soughtPosition.reset();
         openedFile = file;
+        libraryMessages.SetFile(file);
         isoLength.reset();
         mpv.Set("pause", "yes");
         mpv.Set("cache-pause", "no");
@@ -321,18 +327,18 @@ private:
     }
 
     /// The library's words on what went wrong, for the error log.
-    void TakeMessage(const mpv_event_log_message& message) {
-        const bool isFromReading = IsFromReading(message.prefix);
-        if (!isFromReading && !IsFromDecoding(message.prefix))
+    void TakeMessage(std::string_view prefix, const char* message) {
+        const bool isFromReading = IsFromReading(prefix);
+        if (!isFromReading && !IsFromDecoding(prefix))
             return;
         readingErrors += isFromReading;
         readingErrorsSinceSeek += isFromReading;
         // The sound's decoder explains each packet that it could not decode, and then says that it failed.
-        soundErrors += std::string_view(message.prefix) == "ad";
+        soundErrors += prefix == "ad";
         if (fileErrors++ >= mostReportedErrors)
             return;
-        const std::string text = QString::fromUtf8(message.text).trimmed().toStdString();
-        ReportDiagnostic("video", std::string(message.prefix) + ": " + text);
+        const std::string text = QString::fromUtf8(message).trimmed().toStdString();
+        ReportDiagnostic("video", std::string(prefix) + ": " + text);
     }
 
     /// The sound has run on after the last frame began, so one step back only returns to that frame. A seek to the end
@@ -349,7 +355,10 @@ private:
             return; // The last words of the file before.
 
         if (event.event_id == MPV_EVENT_LOG_MESSAGE) {
-            TakeMessage(*static_cast<const mpv_event_log_message*>(event.data));
+            const auto& message = *static_cast<const mpv_event_log_message*>(event.data);
+            // FFmpeg's, which may be of another core's file, come by `libraryMessages`.
+            if (mpv.HasLibraryMessagesOfItsOwn() || !std::string_view(message.prefix).starts_with("ffmpeg"))
+                TakeMessage(message.prefix, message.text);
         } else if (event.event_id == MPV_EVENT_PLAYBACK_RESTART) {
             // A file that failed stays so until it is opened again.
             status.IsOpen = areTracksStale = !status.Failure;
@@ -411,6 +420,7 @@ private:
     VideoFrameServer& frames;
     Mpv mpv;
     CustomDeferral serving;
+    LibraryMessages::Listener libraryMessages;
     VideoStatus status;
     Awaited awaited = Awaited::Nothing;
     Clock::time_point moveStart;

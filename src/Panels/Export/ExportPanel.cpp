@@ -4,6 +4,7 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
@@ -70,9 +71,18 @@ ExportPanel::ExportPanel(const WindowContext& context)
     }
     exportTypeModifyButton->setChecked(true);
     AddTitleAction(resetButton);
-    // The profiles link has a line of its own: beside the switch, the narrowest panel cut the switch's labels.
-    AddHeader(Group(Column({Row({exportTypeModifyButton, exportTypeCopyButton, exportTypeMoveButton, Stretch{}}),
-                            Row({Stretch{}, exportProfilesButton})})));
+    // The profiles link stands beside the switch where there is room, and on a line of its own where there is not, as
+    // in the narrowest panel, so that neither is cut: a panel that the window makes low has little room for the header
+    // beside its title, and a header of two lines squeezed into one cut the switch's labels ("Modifv").
+    auto* header = new WrapPanel(Theme::Spacing, 0);
+    header->SetContentAlignment(ContentAlignment::Stretch);
+    header->addWidget(Group(Row({exportTypeModifyButton, exportTypeCopyButton, exportTypeMoveButton})));
+    header->addWidget(exportProfilesButton);
+    // Copy and Move have no profiles: the switch stays where it stands for Modify.
+    KeepRoomWhenHidden(*exportProfilesButton);
+    auto* headerGroup = new QWidget;
+    headerGroup->setLayout(header);
+    AddHeader(headerGroup);
     for (ExportSubPanelBase* subPanel :
          {static_cast<ExportSubPanelBase*>(modifyComponent), static_cast<ExportSubPanelBase*>(copyComponent),
           static_cast<ExportSubPanelBase*>(moveComponent)}) {

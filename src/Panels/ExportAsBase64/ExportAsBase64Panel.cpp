@@ -203,19 +203,21 @@ void ExportAsBase64Panel::ClearPreview(bool clearCache) {
 }
 
 void ExportAsBase64Panel::UpdatePreviewControls() {
+    // The line under the title keeps its room while it says nothing, so that the box and the buttons below it stay
+    // where they were as the preview comes in place of "Loading...".
     if (isLoadingPreview) {
         previewTitle->setText("Output");
-        previewLabel->SetTextOrHide("Loading...");
+        previewLabel->setText("Loading...");
     } else if (isPreviewError) {
         previewTitle->setText("Preview");
-        previewLabel->SetTextOrHide("An error occurred while generating the output preview.");
+        previewLabel->setText("An error occurred while generating the output preview.");
     } else if (isPreviewClipped) {
         previewTitle->setText("Preview");
-        previewLabel->SetTextOrHide(QString("The output preview is limited to %1K characters")
-                                        .arg(Base64FileText::MaxPreviewBytes / 3 * 4 / 1024));
+        previewLabel->setText(QString("The output preview is limited to %1K characters")
+                                  .arg(Base64FileText::MaxPreviewBytes / 3 * 4 / 1024));
     } else {
         previewTitle->setText("Output");
-        previewLabel->SetTextOrHide({});
+        previewLabel->setText({});
     }
     previewText->setEnabled(!isLoadingPreview);
 }

@@ -73,9 +73,11 @@ void LogViewerPanel::ShowText(const std::optional<QString>& text) {
     logText = text.value_or(QString());
     textView->setPlainText(logText);
     textView->moveCursor(QTextCursor::End);
-    for (QWidget* widget : std::initializer_list<QWidget*>{textView, copyButton, clearButton})
+    for (QWidget* widget : std::initializer_list<QWidget*>{copyButton, clearButton})
         widget->setVisible(!logText.isEmpty());
-    emptyLogText->setVisible(text && logText.isEmpty());
+    // The box and the line under it keep their room while the log is read and when it is empty, so that the panel
+    // keeps its size, and Close its place, as the log comes.
+    emptyLogText->setText(text && logText.isEmpty() ? "The log is empty." : "");
 }
 
 void LogViewerPanel::Copy() {

@@ -25,7 +25,9 @@ KeyboardShortcutsEditDialog::KeyboardShortcutsEditDialog(CombinedWorkspace& work
       viewModel(workspace.Settings().KeyboardShortcutSettings,
                 workspace.SettingsManager().SavedAppSettings().SavedSessionSettings.KeyboardShortcutSettings),
       combineBox(new CheckBox("Combine with default shortcuts")),
-      rows(new KeyboardShortcutRows(workspace, viewModel, *combineBox)),
+      addButton(new QPushButton("Add shortcut")),
+      moreActionsButton(MakeMoreActionsButton()),
+      rows(new KeyboardShortcutRows(workspace, viewModel, *moreActionsButton)),
       emptyNote(new Label("You have no shortcuts of your own yet.", TextRole::Quiet)),
       makeDefaultBox(new CheckBox("Make default: use these shortcuts in new windows too")) {
     SetTitle("Edit keyboard shortcuts");
@@ -33,12 +35,13 @@ KeyboardShortcutsEditDialog::KeyboardShortcutsEditDialog(CombinedWorkspace& work
                "actions from the top down.");
     SetPreferredWidth(Theme::Scaled(800));
 
-    auto* addButton = new QPushButton("Add shortcut");
     Body().addWidget(combineBox);
+    Body().addLayout(Row({addButton, moreActionsButton, Stretch{}}));
     Body().addWidget(rows);
     Body().addWidget(emptyNote);
-    Body().addLayout(Row({addButton, MakeMoreActionsButton(), Stretch{}}));
     Body().addWidget(makeDefaultBox);
+    setTabOrder(combineBox, addButton);
+    setTabOrder(addButton, moreActionsButton);
     AddDefaultsForReference();
     AddClosingButton("Cancel");
     QPushButton* saveButton = AddButton("Save", ButtonKind::Primary);

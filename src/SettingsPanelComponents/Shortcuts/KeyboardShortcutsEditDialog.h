@@ -7,6 +7,8 @@
 
 class QCheckBox;
 
+class QPushButton;
+
 namespace Vistaloom {
 
 class CombinedWorkspace;
@@ -35,6 +37,9 @@ private:
     CombinedWorkspace& workspace;
     KeyboardShortcutSettingsViewModel viewModel;
     QCheckBox* combineBox;
+    /// Above the rows, so that a row added below does not move it from under the pointer.
+    QPushButton* addButton;
+    QWidget* moreActionsButton;
     KeyboardShortcutRows* rows;
     Label* emptyNote;
     QCheckBox* makeDefaultBox;

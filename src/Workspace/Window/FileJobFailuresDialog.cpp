@@ -7,6 +7,7 @@
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/File.h"
 #include "Platform/FileCommit.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 
 #include <QClipboard>
@@ -127,19 +128,22 @@ FileJobFailuresDialog::FileJobFailuresDialog(IUIManager* uiManager, const QStrin
       note(new Label({}, TextRole::Quiet)) {
     SetTitle(title);
     SetMessage(FileJobFailureSummary(sections));
-    note->hide();
+    // Its line is kept from the start, as high as one of text, so that the buttons stay where they are as it comes,
+    // even in a dialog that fills the window's height.
+    note->setWordWrap(true);
+    note->setText(QChar(QChar::Nbsp));
     Footer().addWidget(note);
     connect(&ButtonBeforeOk(0), &QPushButton::clicked, this, &FileJobFailuresDialog::CopyList);
     connect(&ButtonBeforeOk(1), &QPushButton::clicked, this, &FileJobFailuresDialog::SaveList);
 }
 
 QString FileJobFailuresDialog::Note() const {
-    return note->text();
+    return note->text().trimmed();
 }
 
 void FileJobFailuresDialog::CopyList() {
     QGuiApplication::clipboard()->setText(list);
-    note->SetTextOrHide("The list is on the clipboard.");
+    note->setText("The list is on the clipboard.");
 }
 
 Task<> FileJobFailuresDialog::SaveList() {
@@ -159,13 +163,12 @@ Task<> FileJobFailuresDialog::SaveList() {
             return QString();
         } catch (const std::exception& error) {
             return ExportCommonMessages::WithWriteFailureReason(
-                QString("The list could not be saved as %1.").arg(QString::fromStdString(target.string())), error,
+                QString("The list could not be saved as %1.").arg(WithWholeName(ToDisplayText(target))), error,
                 isNewFile);
         }
     });
-    note->SetTextOrHide(failure.isEmpty()
-                            ? QString("The list was saved as %1.").arg(QString::fromStdString(target->string()))
-                            : failure);
+    note->setText(failure.isEmpty() ? QString("The list was saved as %1.").arg(WithWholeName(ToDisplayText(*target)))
+                                    : failure);
 }
 
 Task<> ShowFileJobFailures(IUIManager* uiManager, QString title, std::vector<FileJobFailureSection> sections,

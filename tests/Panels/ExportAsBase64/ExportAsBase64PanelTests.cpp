@@ -161,7 +161,7 @@ TEST_F(ExportAsBase64PanelTest, ANewlyShownFileGetsItsOwnPreviewAndReopeningKeep
         [&] { return panel.PreviewText() == QString(QByteArray::fromStdString(other).toBase64()); }));
     WaitForPreview();
     EXPECT_EQ(panel.PreviewTitle().text(), "Output");
-    EXPECT_TRUE(panel.PreviewLabel().isHidden());
+    EXPECT_TRUE(panel.PreviewLabel().text().isEmpty()) << "its line is kept, and says nothing";
 
     // Kept while closed: the same file and type are not read again, so a file made unreadable meanwhile changes
     // nothing. A folder takes its place: a file that is gone would leave the session once the viewer finds it gone.
@@ -171,7 +171,7 @@ TEST_F(ExportAsBase64PanelTest, ANewlyShownFileGetsItsOwnPreviewAndReopeningKeep
     panel.Open();
     WaitForPreview();
     EXPECT_EQ(panel.PreviewText(), QByteArray::fromStdString(other).toBase64());
-    EXPECT_TRUE(panel.PreviewLabel().isHidden());
+    EXPECT_TRUE(panel.PreviewLabel().text().isEmpty()) << "its line is kept, and says nothing";
     // Another type is made anew, and a file that cannot be read says so.
     panel.SetChosenType(Type::DataUrl);
     WaitForPreview();

@@ -129,6 +129,38 @@ QStringList VirtualDisplay::WindowTitlesOf(qint64 process) const {
     return titles;
 }
 
+QImage VirtualDisplay::NewestWindowIcon() const {
+    const auto shown = ShownWindows();
+    if (shown.empty())
+        return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, shown.back(), XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                       XA_CARDINAL, &type, &format, &count, &left, &data);
+    QImage largest;
+    // Pictures one after another, each its width and height and then its pixels, as ARGB in a long each.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long at = 0; format == 32 && at + 2 <= count;) {
+        const auto width = static_cast<int>(values[at]);
+        const auto height = static_cast<int>(values[at + 1]);
+        at += 2;
+        if (width <= 0 || height <= 0 || count - at < static_cast<unsigned long>(width) * height)
+            break;
+        QImage picture(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.setPixel(x, y, static_cast<QRgb>(values[at++]));
+        if (picture.width() > largest.width())
+            largest = picture;
+    }
+    if (data)
+        XFree(data);
+    return largest;
+}
+
 QRect VirtualDisplay::NewestWindow() const {
     const auto shown = ShownWindows();
     XWindowAttributes attributes{};

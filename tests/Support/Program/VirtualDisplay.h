@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QProcess>
 #include <QRect>
 
@@ -31,6 +32,8 @@ public:
     /// Where the newest of the shown windows lies on the screen; empty while none is shown.
     QRect NewestWindow() const;
     QColor PixelAt(QPoint point) const;
+    /// The largest picture of the newest window's icon as it gives it to the desktop; empty where it gives none.
+    QImage NewestWindowIcon() const;
 
     /// There is no window manager, so the keyboard has to be handed to the newest window.
     void FocusWindow() const;
