@@ -67,9 +67,7 @@ PickerDetails ReadDetailsOf(const fs::path& path) {
     if (!status)
         return {};
     const std::timespec modified = status->DateModified.ToTimespec();
-    return {
-        true, status->Size,
-        QDateTime::fromMSecsSinceEpoch(qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1'000'000).toLocalTime()};
+    return {true, status->Size, qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1'000'000};
 }
 
 struct FolderContents {

@@ -39,6 +39,8 @@ QIcon OwnIconOf(const QMimeType& type) {
 void PickerListModel::Set(std::vector<PickerEntry> shown) {
     beginResetModel();
     entries = std::move(shown);
+    nameRanks.resize(entries.size());
+    std::iota(nameRanks.begin(), nameRanks.end(), 0);
     rows = Ordered();
     endResetModel();
 }
@@ -64,6 +66,17 @@ void PickerListModel::Rename(const QString& oldName, const QString& newName) {
         return;
     found->Name = newName;
     found->SortKey = StringWithNumbersComparer::GetSortKey(newName);
+    std::vector<int> byName(entries.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::ranges::sort(byName, [&](int first, int second) {
+        const PickerEntry& a = entries[std::size_t(first)];
+        const PickerEntry& b = entries[std::size_t(second)];
+        if (a.IsFolder != b.IsFolder)
+            return a.IsFolder;
+        return a.SortKey != b.SortKey ? a.SortKey < b.SortKey : a.Name < b.Name;
+    });
+    for (std::size_t rank = 0; rank < byName.size(); ++rank)
+        nameRanks[std::size_t(byName[rank])] = int(rank);
     Reorder(Ordered());
 }
 
@@ -113,7 +126,9 @@ QVariant PickerListModel::data(const QModelIndex& index, int role) const {
     case Size: return entry.IsFolder || !entry.HasDetails ? QString() : FormatFileSize(double(entry.Size));
     case Type: return entry.IsFolder ? QString("Folder") : TypeOf(entry.Name).Comment;
     case Modified:
-        return entry.HasDetails ? QLocale::system().toString(entry.Modified, QLocale::ShortFormat) : QString();
+        return entry.HasDetails
+                   ? QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(entry.Modified), QLocale::ShortFormat)
+                   : QString();
     default: return {};
     }
 }
@@ -154,47 +169,52 @@ const PickerListModel::TypeInfo& PickerListModel::TypeOf(const QString& name) co
 }
 
 std::vector<int> PickerListModel::Ordered() const {
-    std::vector<int> order;
-    order.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (isShowingHidden || !entries[i].IsHidden())
-            order.push_back(int(i));
-    // Folders first, whichever the order; within a column's ties, by name.
-    const auto byName = [&](const PickerEntry& a, const PickerEntry& b) {
-        return a.SortKey != b.SortKey ? a.SortKey < b.SortKey : a.Name < b.Name;
+    // Folders first, whichever the order; a column's ties in the order of names.
+    struct Key {
+        bool IsFile;
+        qint64 Value;
+        int NameRank;
+        int Entry;
     };
-    // The type names once for each entry, not once for each comparison.
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    // The types in the order of their names, for a number each.
     std::vector<QString> typeNames(sortColumn == Type ? entries.size() : 0);
+    QHash<QString, int> typeRanks;
     for (std::size_t i = 0; i < typeNames.size(); ++i)
-        typeNames[i] = entries[i].IsFolder ? QString() : TypeOf(entries[i].Name).Comment;
-    const auto compare = [&](const PickerEntry& a, const PickerEntry& b) {
+        if (!entries[i].IsFolder)
+            typeRanks.insert(typeNames[i] = TypeOf(entries[i].Name).Comment, 0);
+    QStringList sortedTypes = typeRanks.keys();
+    sortedTypes.sort();
+    for (int rank = 0; rank < sortedTypes.size(); ++rank)
+        typeRanks[sortedTypes[rank]] = rank;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PickerEntry& entry = entries[i];
+        if (!isShowingHidden && entry.IsHidden())
+            continue;
+        qint64 value = 0;
         switch (sortColumn) {
-        case Size:
-            if (a.Size != b.Size)
-                return a.Size < b.Size;
-            break;
-        case Type:
-            if (const int order = QString::compare(typeNames[std::size_t(&a - entries.data())],
-                                                   typeNames[std::size_t(&b - entries.data())]);
-                order != 0)
-                return order < 0;
-            break;
-        case Modified:
-            if (a.Modified != b.Modified)
-                return a.Modified < b.Modified;
-            break;
+        case Size: value = entry.IsFolder ? 0 : qint64(entry.Size); break;
+        case Type: value = entry.IsFolder ? 0 : typeRanks.value(typeNames[i]); break;
+        case Modified: value = entry.Modified; break;
         default: break;
         }
-        return byName(a, b);
-    };
+        keys.push_back({!entry.IsFolder, value, nameRanks[i], int(i)});
+    }
     const bool isDescending = sortOrder == Qt::DescendingOrder;
-    std::ranges::stable_sort(order, [&](int first, int second) {
-        const PickerEntry& a = entries[std::size_t(first)];
-        const PickerEntry& b = entries[std::size_t(second)];
-        if (a.IsFolder != b.IsFolder)
-            return a.IsFolder;
-        return isDescending ? compare(b, a) : compare(a, b);
-    });
+    const auto isBefore = [&](const Key& a, const Key& b) {
+        if (a.IsFile != b.IsFile)
+            return b.IsFile;
+        return isDescending ? std::tie(b.Value, b.NameRank) < std::tie(a.Value, a.NameRank)
+                            : std::tie(a.Value, a.NameRank) < std::tie(b.Value, b.NameRank);
+    };
+    // As Set gives the entries, they are already in the order of names.
+    if (!std::ranges::is_sorted(keys, isBefore))
+        std::ranges::sort(keys, isBefore);
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(key.Entry);
     return order;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QDateTime>
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
@@ -22,7 +21,8 @@ struct PickerEntry {
     bool IsFolder = false;
     bool HasDetails = false;
     std::uint64_t Size = 0;
-    QDateTime Modified;
+    /// In milliseconds since 1970, which sort as they are.
+    qint64 Modified = 0;
 
     bool IsHidden() const { return Name.startsWith(u'.'); }
 };
@@ -31,7 +31,7 @@ struct PickerEntry {
 struct PickerDetails {
     bool IsKnown = false;
     std::uint64_t Size = 0;
-    QDateTime Modified;
+    qint64 Modified = 0;
 };
 
 class PickerListModel final : public QAbstractTableModel {
@@ -68,12 +68,15 @@ private:
     };
 
     const TypeInfo& TypeOf(const QString& name) const;
-    /// The shown rows, in order, from the entries.
+    /// The shown rows, in order, from the entries. Cheap in a folder of any size: each entry's place in the order of
+    /// names is known, and the other columns sort by a number each.
     std::vector<int> Ordered() const;
     /// Puts the rows in `order`, keeping the selection and the current row on their entries.
     void Reorder(std::vector<int> order);
 
     std::vector<PickerEntry> entries;
+    /// Each entry's place among them in the order of names, folders first: as Set gives them until a rename.
+    std::vector<int> nameRanks;
     /// The entries that the list shows, in its order.
     std::vector<int> rows;
     bool isShowingHidden = false;
