@@ -306,7 +306,8 @@ QString TypeText(const PickerDialog::FileType& type, const QFontMetrics& metrics
     if (metrics.horizontalAdvance(whole) <= width)
         return whole;
     const int room = width - metrics.horizontalAdvance(type.Name + " ( …)");
-    return QString("%1 (%2 …)").arg(type.Name, metrics.elidedText(patterns.join(' '), Qt::ElideRight, room).chopped(1));
+    return QString("%1 (%2 …)")
+        .arg(type.Name, metrics.elidedText(patterns.join(' '), Qt::ElideRight, room).chopped(1).trimmed());
 }
 
 /// The name's editor in the list, for "New folder" and renaming: opaque, over the whole Name column however narrow
@@ -390,6 +391,9 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
     connect(newFolder, &QPushButton::clicked, this, [this] { MakeFolder(); });
 
     sideBar->setObjectName("pickerPlaces");
+    // Narrowed, it shows its places cut short, each with its whole name in its tip, rather than scroll.
+    sideBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideBar->setTextElideMode(Qt::ElideRight);
     for (const PickerPlace& shown : places) {
         auto* item = new QListWidgetItem(PlaceIcon(shown.IconName), shown.Name, sideBar);
         item->setData(Qt::UserRole, ToStoredText(shown.Folder));
@@ -555,7 +559,8 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
                           style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     list->setMinimumHeight(list->fontMetrics().height() * 4);
     panes->setSizes({sideWidth, columnsWidth * 2});
-    const int listWidth = columnsWidth + ColumnWidth(*list, {QString(24, u'x')}) + 2 * list->frameWidth() +
+    namesRoom = ColumnWidth(*list, {"IMG_20240716_101500.jpg"}) + style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int listWidth = columnsWidth + ColumnWidth(*list, {QString(36, u'x')}) + 2 * list->frameWidth() +
                           style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     resize(std::max(sizeHint().width(), sideWidth + listWidth + panes->handleWidth() + grid->contentsMargins().left() +
                                             grid->contentsMargins().right()),
@@ -592,6 +597,17 @@ void PickerDialog::FitScreen() {
     const QSize fitting = size().boundedTo(room.size() - frame).expandedTo(minimumSizeHint().boundedTo(room.size()));
     if (fitting != size())
         resize(fitting);
+    // On a small screen the side bar narrows, down to its icons, before the names are cut.
+    layout()->activate();
+    auto* panes = qobject_cast<QSplitter*>(list->parentWidget());
+    const QHeaderView& header = *list->header();
+    const int names = list->viewport()->width() - header.sectionSize(PickerListModel::Size) -
+                      header.sectionSize(PickerListModel::Modified);
+    if (const int missing = namesRoom - names; panes && missing > 0) {
+        const int given = std::min(missing, sideBar->width() - sideBar->minimumWidth());
+        if (given > 0)
+            panes->setSizes({sideBar->width() - given, list->width() + given});
+    }
     QRect area = frameGeometry();
     area.moveRight(std::min(area.right(), room.right()));
     area.moveBottom(std::min(area.bottom(), room.bottom()));
@@ -599,6 +615,16 @@ void PickerDialog::FitScreen() {
     area.moveTop(std::max(area.top(), room.top()));
     if (area.topLeft() != frameGeometry().topLeft())
         move(area.topLeft());
+}
+
+void PickerDialog::FitColumns() {
+    QHeaderView& header = *list->header();
+    const int others = header.sectionSize(PickerListModel::Size) + header.sectionSize(PickerListModel::Modified);
+    // The type, which the icon also tells, gives way first to the names, as in the desktop's choosers.
+    // A hidden column's size reads 0: the one that it had is kept while it shows.
+    if (!header.isSectionHidden(PickerListModel::Type))
+        typeWidth = header.sectionSize(PickerListModel::Type);
+    header.setSectionHidden(PickerListModel::Type, list->viewport()->width() - others - typeWidth < namesRoom);
 }
 
 void PickerDialog::ShowFolder(const fs::path& shown) {
@@ -992,6 +1018,8 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list->viewport()) {
         if (event->type() == QEvent::ToolTip)
             return ShowCutName(static_cast<QHelpEvent&>(*event));
+        if (event->type() == QEvent::Resize)
+            FitColumns();
         return false;
     }
     if (event->type() != QEvent::KeyPress)

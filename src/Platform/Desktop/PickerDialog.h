@@ -95,6 +95,8 @@ private:
     bool ShowCutName(const QHelpEvent& event);
     /// Keeps the picker within its screen, and its columns whole where the screen allows.
     void FitScreen();
+    /// Hides the type column where the names would otherwise be cut short.
+    void FitColumns();
     /// The completer's list is a window of its own, which would keep the application's palette, dark in both themes.
     void GiveTheCompletersListThePalette();
     void ShowCompletions(const QString& head, QStringList names);
@@ -151,6 +153,9 @@ private:
     std::filesystem::path completedIn;
     /// A folder to select and name once the listing has it, after "New folder".
     QString madeFolder;
+    /// The least width that the names keep before the type column gives way.
+    int namesRoom = 0;
+    int typeWidth = 0;
     /// Whether the name box holds what the list's selection wrote there, which what is typed replaces.
     bool isNameFromSelection = false;
 };

@@ -117,7 +117,16 @@ std::string WhatDoesNotFit(PickerDialog& picker) {
     }
     const QTreeView& list = *picker.findChild<QTreeView*>("pickerList");
     const QHeaderView& header = *list.header();
+    // The names keep room for a name of a camera's photo; a column that gives way to them is hidden, not cut.
+    if (header.sectionSize(0) < header.fontMetrics().horizontalAdvance("IMG_20240716_1015.jpg"))
+        faults += QString("the names (%1 of %2, side bar %3), ")
+                      .arg(header.sectionSize(0))
+                      .arg(list.viewport()->width())
+                      .arg(picker.findChild<QWidget*>("pickerPlaces")->width())
+                      .toStdString();
     for (int column = 1; column < header.count(); ++column) {
+        if (header.isSectionHidden(column))
+            continue;
         const QString title = list.model()->headerData(column, Qt::Horizontal).toString();
         if (header.sectionSize(column) < header.fontMetrics().horizontalAdvance(title) ||
             header.sectionViewportPosition(column) + header.sectionSize(column) > header.viewport()->width())
