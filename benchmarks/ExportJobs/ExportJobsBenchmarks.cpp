@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCompleter>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
