@@ -1,11 +1,13 @@
 #include "Platform/AppFolders.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/Desktop/PickerDialog.h"
+#include "Platform/Desktop/PickerLookups.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Support/Bus/PrivateSessionBus.h"
 #include "Support/InterfaceThreadDisk/InterfaceThreadDisk.h"
 #include "Support/StalledFileSystem.h"
+#include "Support/StoppableShare.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -548,6 +550,37 @@ TEST_F(FilePickerOnAShare, AStoppedShareHoldsOneLookAndOtherFoldersListOn) {
     share.Release();
     TypeAndEnter(picker, "");
     EXPECT_EQ(Await(shown.pick), local.Path());
+}
+
+// "New folder" on a share that has stopped answering says that it waits; once the user has gone elsewhere, the folder
+// that the share makes when it answers again is taken back, and the picker does not go back there to name it.
+TEST(FilePicker, ANewFolderWaitsOnAStoppedShareAndIsVoidOnceTheUserLeaves) {
+    const StoppableShare share;
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const TemporaryFolder local;
+    QWidget window;
+    const auto pick = PickSingleFolder(&window, {"Made on a share", "Select folder"});
+    PickerDialog& picker = OpenPicker(window);
+    ShowListed(picker, share.Path());
+    share.Stop();
+    picker.findChild<QPushButton*>("pickerNewFolder")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Waiting(picker).empty(); }));
+    EXPECT_THAT(Waiting(picker), HasSubstr("which does not answer, to make the new folder."));
+    ShowListed(picker, local.Path());
+    EXPECT_TRUE(Waiting(picker).empty());
+
+    // A look queued on the share's device after another runs once that one has ended.
+    const auto lookedAtTheShare = [&] { return Await(PickerLookups::Run(share.Path(), {}, [] { return true; })); };
+    share.Answer();
+    ASSERT_TRUE(lookedAtTheShare());
+    RunQueuedWork();
+    ASSERT_TRUE(lookedAtTheShare());
+    EXPECT_FALSE(fs::exists(share.Backing() / "New folder"));
+    EXPECT_EQ(picker.Folder(), local.Path());
+    EXPECT_FALSE(PickerQuestion(picker));
+    picker.reject();
+    EXPECT_FALSE(Await(pick));
 }
 
 // After a click in the side bar or the list, what is typed goes to the name box, and Enter takes it, not the folder
