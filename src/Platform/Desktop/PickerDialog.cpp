@@ -931,6 +931,9 @@ void PickerDialog::TakeSelection() {
 }
 
 void PickerDialog::done(int result) {
+    // Its looks that wait for a device are dropped with it.
+    for (const BasicCancellationObject* looks : {&placeLooks, &headLooks, &checkLooks})
+        looks->Cancel();
     // Its questions and the completer's list are windows of their own.
     const QWidget* active = QApplication::activeWindow();
     bool hasKeys = !active || active == completer->popup();
