@@ -54,10 +54,22 @@ void PickerListModel::SetDetails(std::size_t first, const std::vector<PickerDeta
     }
     if (rows.empty() || details.empty())
         return;
-    if (sortColumn == Size || sortColumn == Modified)
+    if (sortColumn == Size || sortColumn == Modified) {
         Reorder(Ordered());
-    else
-        Q_EMIT dataChanged(index(0, Size), index(int(rows.size()) - 1, Modified));
+        return;
+    }
+    // Only the rows whose details came, in runs: a change over every row of a large folder costs the view a look at
+    // each of them.
+    std::vector<int> changed;
+    changed.reserve(details.size());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (const auto entry = std::size_t(rows[row]); entry >= first && entry < first + details.size())
+            changed.push_back(int(row));
+    for (std::size_t start = 0, end = 0; start < changed.size(); start = end) {
+        for (end = start + 1; end < changed.size() && changed[end] == changed[end - 1] + 1;)
+            ++end;
+        Q_EMIT dataChanged(index(changed[start], Size), index(changed[end - 1], Modified));
+    }
 }
 
 void PickerListModel::Rename(const QString& oldName, const QString& newName) {
