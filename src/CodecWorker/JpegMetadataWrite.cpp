@@ -4,7 +4,9 @@
 // as it stands: Exiv2 never sees the file whole.
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/PhotoshopResources.h"
 #include "Imaging/Encoders/ExifPatch.h"
 
 #include <QCryptographicHash>
@@ -158,36 +160,11 @@ QByteArray Encoded(const Exiv2::IptcData& iptc) {
     return QByteArray(reinterpret_cast<const char*>(encoded.pData_), encoded.size_);
 }
 
-/// A Photoshop resource, as the block walks them: its id and where its data stands.
-struct Resource {
-    std::uint16_t Id = 0;
-    qsizetype DataAt = 0;
-    qsizetype DataSize = 0;
-};
-
-std::vector<Resource> ResourcesOf(QByteArrayView block) {
-    std::vector<Resource> resources;
-    for (qsizetype at = 0; HasBytes(block, at, 8) && block.sliced(at).startsWith("8BIM");) {
-        const auto id = BigEndian<std::uint16_t>(block, at + 4);
-        const qsizetype nameSize = (ByteAt(block, at + 6) + 2) & ~1;
-        if (!HasBytes(block, at + 6 + nameSize, 4))
-            break;
-        const auto size = BigEndian<std::uint32_t>(block, at + 6 + nameSize);
-        const qsizetype dataAt = at + 6 + nameSize + 4;
-        if (!HasBytes(block, dataAt, size))
-            break;
-        resources.push_back({id, dataAt, static_cast<qsizetype>(size)});
-        at = dataAt + ((size + 1) & ~1U);
-    }
-    return resources;
-}
-
 /// Photoshop keeps the MD5 of the IPTC block beside it, and tells an edit by another program from it. A digest that
 /// matched the old block is brought to the new one; one that did not already tells of an edit, and is left.
 void UpdateIptcDigest(QByteArray& block, const QByteArray& oldIptc, const QByteArray& newIptc) {
-    constexpr std::uint16_t digestId = 0x0425;
-    for (const Resource& resource : ResourcesOf(block)) {
-        if (resource.Id != digestId || resource.DataSize != 16)
+    for (const PhotoshopResource& resource : PhotoshopResourcesOf(block)) {
+        if (resource.Id != PhotoshopResourceId::IptcDigest || resource.DataSize != 16)
             continue;
         if (block.sliced(resource.DataAt, 16) == QCryptographicHash::hash(oldIptc, QCryptographicHash::Md5))
             block.replace(resource.DataAt, 16, QCryptographicHash::hash(newIptc, QCryptographicHash::Md5));
@@ -216,6 +193,16 @@ Replacement InPlaceOf(const JpegSegment& segment, QByteArray bytes = {}) {
     return {static_cast<qsizetype>(segment.At), static_cast<qsizetype>(segment.End() - segment.At), std::move(bytes)};
 }
 
+/// The picture's resolution as its decoder reads it: JFIF's, or where that gives none, Photoshop's.
+std::optional<std::pair<double, double>> ResolutionOf(const QByteArray& bytes) {
+    try {
+        if (const std::optional<ImageResolution> dpi = OpenJpeg(MediaInput::FromBytes(bytes))->Header(0, true, {}).Dpi)
+            return std::pair(dpi->X, dpi->Y);
+    } catch (const MediaLoadError&) {
+    }
+    return {};
+}
+
 /// The file with the request's blocks edited; throws Refused and SegmentTooLarge.
 QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QByteArray& bytes, QSet<QString>& done) {
     const JpegHeader header(bytes);
@@ -223,7 +210,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
     // A file without EXIF is given the least block that EXIF allows, should the edit put anything in it; it stays
     // out where nothing is.
     QByteArray tiff = header.Exif ? JpegHeader::DataOf(bytes, *header.Exif).sliced(ExifPrefixSize).toByteArray()
-                                  : MinimalExif(header.PictureSize, !header.HasProfile);
+                                  : MinimalExif(header.PictureSize, !header.HasProfile, ResolutionOf(bytes));
     Exiv2::ExifParser::decode(before.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
     const QByteArray unedited = header.Exif ? tiff : QByteArray();
     bool isXmpUnreadable = false;

@@ -3,6 +3,7 @@
 // ends when the socket closes.
 #include "CodecWorker/Confinement.h"
 #include "CodecWorker/Formats.h"
+#include "CodecWorker/MappedInput.h"
 #include "CodecWorker/MetadataWrite.h"
 #include "CodecWorker/PixelMemory.h"
 #include "Imaging/Codecs/Formats/Formats.h"
@@ -95,12 +96,20 @@ std::unique_ptr<Decoder> Open(const MediaInput& input, CustomImageContainerForma
 /// What an export keeps of a file: a TIFF-like file hands on its tags, every other format its blocks as they stand.
 WorkerCarriedMetadata CarriedMetadataOf(Decoder& decoder) {
     const EmbeddedMetadata metadata = decoder.Metadata();
-    const QByteArray exif = metadata.Exif ? metadata.Exif->ReadAll() : QByteArray();
     using enum CustomImageContainerFormat;
     const CustomImageContainerFormat format = decoder.Format();
     if (format != Tiff && format != Raw && format != Dng && format != JpegXr)
-        return {.Exif = exif, .Xmp = metadata.Xmp, .PhotoshopResources = metadata.PhotoshopResources};
-    WorkerCarriedMetadata carried = CarriedTiffMetadata(exif);
+        return {.Exif = metadata.Exif ? metadata.Exif->ReadAll() : QByteArray(),
+                .Xmp = metadata.Xmp,
+                .PhotoshopResources = metadata.PhotoshopResources};
+    if (!metadata.Exif)
+        return {.Xmp = metadata.Xmp};
+    // The structure is the whole file, pictures and all: mapped, only its directories and their values are read. Its
+    // offsets reach no further than 4 GiB.
+    const MappedInput mapped(*metadata.Exif);
+    WorkerCarriedMetadata carried = CarriedTiffMetadata(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(mapped.Data()),
+        static_cast<qsizetype>(std::min<std::size_t>(mapped.Size(), std::numeric_limits<std::uint32_t>::max()))));
     if (!metadata.Xmp.isEmpty())
         carried.Xmp = metadata.Xmp;
     return carried;

@@ -74,6 +74,9 @@ MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request,
 /// behind. Its XMP packet and Photoshop resources come apart, as the blocks of their own that other formats hold. Empty
 /// for bytes that are no TIFF structure.
 WorkerCarriedMetadata CarriedTiffMetadata(const QByteArray& tiff);
+/// The tags as an EXIF block that a JPEG's segment holds: what has no room, the largest first (the maker note counting
+/// as one), and a maker note that Exiv2 cannot write again are left out, each named in `leftOut` with why.
+QByteArray ExifThatFitsASegment(Exiv2::ExifData tags, Exiv2::ByteOrder order, QStringList& leftOut);
 
 /// A TIFF file whose first page takes the EXIF, GPS and descriptive tags of an EXIF block, for an export that carries
 /// them.

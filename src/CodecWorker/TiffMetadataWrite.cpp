@@ -562,17 +562,7 @@ WorkerCarriedMetadata CarriedTiffMetadata(const QByteArray& tiff) {
     if (tags.empty())
         return carried;
     const Exiv2::ByteOrder order = tiff.startsWith("MM") ? Exiv2::bigEndian : Exiv2::littleEndian;
-    Exiv2::Blob blob;
-    try {
-        Exiv2::ExifParser::encode(blob, order, tags);
-    } catch (const std::exception&) {
-        // A maker note that Exiv2 cannot write again stays behind, and the rest comes along.
-        blob.clear();
-        for (auto datum = tags.begin(); datum != tags.end();)
-            datum = Exiv2::ExifTags::isMakerGroup(datum->groupName()) ? tags.erase(datum) : std::next(datum);
-        Exiv2::ExifParser::encode(blob, order, tags);
-    }
-    carried.Exif = QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
+    carried.Exif = ExifThatFitsASegment(std::move(tags), order, carried.LeftOutOfExif);
     return carried;
 }
 

@@ -109,8 +109,11 @@ public:
                                FocusKeyBlock::TakesKeys(*focused) && !IsInCard(focused);
         if (handle && hasOpened)
             for (const auto& key : keys) {
+                // Enter would act on what the box holds by now, which was never on screen, as a save of it: it goes
+                // nowhere, and so does what came after it.
+                const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
                 const QPointer<QWindow> alive(handle);
-                if (!alive)
+                if (!alive || (isEnter && key->type() == QEvent::KeyPress))
                     break;
                 QCoreApplication::sendEvent(handle, key.get());
             }

@@ -28,7 +28,8 @@
 //   was reached with Tab or with a click, the next key is the window's, never the control's before it.
 // - Keys typed while something opens a box to type in, as an edit whose first start asks a question, wait for that box
 //   (`HoldKeysUntilFocused`): they never reach a shortcut behind it. The question has its keys, but not typing for the
-//   box that was under way as it came up (a letter, and what follows without a pause).
+//   box that was under way as it came up (a letter, and what follows without a pause). Enter, and what follows it, go
+//   nowhere: it would act on a text that was never on screen.
 // - When the container hides with the keys within it, by whatever path (Escape from any of its controls, its own
 //   buttons, a click outside), they go to the window, whose focus proxy is the page: the picture's keys work at once.
 // Flyouts and dialogs give the keys back themselves as they close (WindowLayer). Interface thread.
@@ -75,8 +76,9 @@ public:
     static bool GiveKeysToWindowAtEscape(QWidget& window);
 
     /// Until disposed of, key presses to the window of `widget` wait; then they go to the control that has the keys if
-    /// it lies within `widget` and takes them, as the box that opened, and are dropped otherwise: neither `widget`
-    /// itself nor anything beside it gets them. A dialog or a flyout that opens meanwhile has its keys as usual.
+    /// it lies within `widget` and takes them, as the box that opened, up to the first Enter, and are dropped
+    /// otherwise: neither `widget` itself nor anything beside it gets them. A dialog or a flyout that opens meanwhile
+    /// has its keys as usual.
     static CustomDeferral HoldKeysUntilFocused(QWidget& widget);
 
 protected:

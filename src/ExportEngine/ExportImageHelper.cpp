@@ -270,8 +270,10 @@ Task<ExportToMemoryResult> ExportImageStream(MediaInput input, QString inputExte
                                     allowTryModifyOutputInPlace, output, cancellation, &result.FailureReason);
             },
             &result.FailureReason);
-        if (result.Result == CustomExportResult::Success)
+        if (result.Result == CustomExportResult::Success) {
             result.Bytes = std::move(output.Bytes());
+            result.LeftOut = output.LeftOut();
+        }
         return result;
     });
 }
@@ -290,8 +292,11 @@ Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, 
                     return ExportFile(
                         input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace,
                         allowUseThumbnail, [] { return std::make_unique<ByteArrayEncoderOutput>(); },
-                        [&](ByteArrayEncoderOutput& output) { result.Bytes = std::move(output.Bytes()); }, cancellation,
-                        &result.FailureReason);
+                        [&](ByteArrayEncoderOutput& output) {
+                            result.Bytes = std::move(output.Bytes());
+                            result.LeftOut = output.LeftOut();
+                        },
+                        cancellation, &result.FailureReason);
                 },
                 &result.FailureReason);
             return result;
@@ -345,6 +350,7 @@ Task<MadeOutputFile> ExportImageForOutput(std::filesystem::path input, std::file
                         [&](CommitOutput& done) {
                             result.File = done.Made();
                             result.IsUnchanged = false;
+                            result.LeftOut = done.LeftOut();
                         },
                         cancellation, &result.FailureReason);
                     if (outcome != CustomExportResult::Success)

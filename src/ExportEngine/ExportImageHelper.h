@@ -24,6 +24,9 @@ struct ExportToMemoryResult {
     QString FailureReason;
     /// Success with nothing to write: the output is the input, which stays as it is.
     bool IsUnchanged = false;
+    /// Of a Success, what the output was made without and why, a sentence each, as metadata that its format has no
+    /// room for.
+    QStringList LeftOut;
     /// Of a video's still, when the video breaks off before the moment asked for: the time of the picture that stands
     /// in for it.
     std::optional<TimeSpan> StandInVideoTime;
@@ -39,6 +42,8 @@ struct MadeOutputFile {
     std::optional<FileError> OutputFailure;
     /// Success with nothing to write: the output is the input, which stays as it is.
     bool IsUnchanged = false;
+    /// As ExportToMemoryResult's.
+    QStringList LeftOut;
     /// For any other Success: Commit(collision) puts it in place; dropped, it leaves nothing behind.
     std::shared_ptr<FileCommit> File;
 };

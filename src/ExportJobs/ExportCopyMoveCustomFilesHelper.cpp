@@ -788,6 +788,17 @@ Task<FileJobStep> CopyOrMoveBatch(FileJob& job, std::shared_ptr<CopyMoveState> s
     co_return step;
 }
 
+/// Onto the input itself, a copy or a move would change nothing: there is nothing to ask, only that to say, whether the
+/// target was named in a chosen folder or chosen in a save picker. True when it was said.
+Task<bool> SaidOntoItself(std::shared_ptr<CopyMoveState> state, CustomFilePtr input, fs::path target) {
+    if (!co_await RunOnPool([from = input->File()->Path(), target] { return IsSameFile(from, target); }))
+        co_return false;
+    co_await ShowMessage(state->Workspace, QString("Nothing was %1").arg(state->Row.Done),
+                         QString("%1 is already in the location %2.")
+                             .arg(Isolated(input->File()->Name()), Isolated(ToDisplayText(target.parent_path()))));
+    co_return true;
+}
+
 } // namespace
 
 bool ValidateExportAndShowErrors(std::span<const std::shared_ptr<CustomFile>> files, bool ignoreFileNameValidation,
@@ -830,16 +841,8 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             if (!input->File())
                 co_return std::nullopt;
             const QString name = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(0));
-            // Onto the input itself, a copy or a move would change nothing: there is nothing to ask, only that to say.
-            if (co_await RunOnPool([from = input->File()->Path(), to = folder->Path() / name.toStdString()] {
-                    return IsSameFile(from, to);
-                })) {
-                co_await ShowMessage(
-                    workspace, QString("Nothing was %1").arg(state->Row.Done),
-                    QString("%1 is already in the location %2.")
-                        .arg(Isolated(input->File()->Name()), Isolated(ToDisplayText(folder->Path()))));
+            if (co_await SaidOntoItself(state, input, folder->Path() / name.toStdString()))
                 co_return result;
-            }
             using enum ExportCommonCustomFilesHelper::SingleOutputPlace;
             const auto place =
                 co_await ExportCommonCustomFilesHelper::PlaceSingleOutputOf(state, workspace, folder, name);
@@ -859,6 +862,8 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             co_await ExportCommonCustomFilesHelper::PickSingleOutputFile(workspace, suggested, extension);
         if (!picked)
             co_return std::nullopt;
+        if (co_await SaidOntoItself(state, input, *picked))
+            co_return result;
         state->SingleOutput = *picked;
         // The picker has asked before it let an existing file be chosen.
         state->SingleOutputMayReplace = true;

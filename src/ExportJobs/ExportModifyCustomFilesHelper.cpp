@@ -699,6 +699,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
 
     CustomExportResult result = CustomExportResult::GenericError;
     QString reason;
+    QStringList leftOut;
     // The outputs take their room on the disk in the job's order, as one after another would: one that finds the disk
     // full while outputs after it hold room there is made again, alone, once they have given it back. So is one made
     // ahead, whose room the outputs before it may have held then (a hidden file since left out, an old file since
@@ -718,6 +719,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         MadeOutputFile made = co_await ShowingWaitsFor(job, *prepared->Made, state->Stops[index].Token());
         result = made.Result;
         reason = made.FailureReason;
+        leftOut = made.LeftOut;
         std::optional<FileError> failure = made.OutputFailure;
         if (failure) {
             result = CustomExportResult::GenericError;
@@ -815,6 +817,13 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
             } catch (const std::exception&) {
             }
         });
+    }
+    // Written without what its format has no room for, which the user is told of as of a failure after the file.
+    if (!leftOut.isEmpty() &&
+        !co_await job.PromptContinueOnErrorAfterDone(QString("Exported the file %1 without part of its metadata. %2")
+                                                         .arg(input->File()->Name(), leftOut.join(' ')))) {
+        state->SuccessfulOutputFiles.push_back(written);
+        co_return FileJobStep::Stop;
     }
     state->SuccessfulOutputFiles.push_back(written);
     co_return FileJobStep::Continue;

@@ -1,18 +1,22 @@
 #include "ExportPanelComponents/ExportSubPanelBase.h"
 
 #include "CoreComponents/Card.h"
+#include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/ProgressRing.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Platform/PathText.h"
 #include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
 #include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include <vector>
 
@@ -21,6 +25,9 @@ namespace {
 
 /// Between the cards of a sub-panel.
 constexpr int SectionSpacing = 12;
+/// How long the defaults may take to load before the sub-panel says what it waits for: the profiles' file, which may
+/// lie on a share that has stopped answering.
+constexpr std::chrono::seconds LoadLateAfter{1};
 
 /// The widgets of the layout from the top, those of the layouts within it in their place.
 void CollectSections(const QLayout& layout, std::vector<QWidget*>& sections) {
@@ -41,6 +48,7 @@ ExportSubPanelBase::ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* pa
       renameWrapper(new ExportRenameWrapperComponent(workspace)),
       destination(new ExportDestinationOptionsComponent),
       componentLoadingVisual(new ProgressRing(20)),
+      waitingText(new Label({}, TextRole::Quiet)),
       options(Column({})) {
     auto* filesCard = new Card("Files");
     filesCard->Body().addWidget(fileSelection);
@@ -52,11 +60,12 @@ ExportSubPanelBase::ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* pa
     destinationCard->Body().addWidget(destination);
     buttons = new WrapPanel(Theme::Spacing, Theme::Spacing);
     buttons->SetBalancesRows(true);
-    auto* buttonsBox = new QWidget;
+    buttonsBox = new QWidget;
     buttonsBox->setLayout(buttons);
     options->setSpacing(SectionSpacing);
-    QVBoxLayout* page = Column(
-        {Row({componentLoadingVisual, Stretch{}}), filesCard, options, destinationCard, renameSection, buttonsBox});
+    waitingText->hide();
+    QVBoxLayout* page = Column({Row({componentLoadingVisual, Stretch{}}), waitingText, filesCard, options,
+                                destinationCard, renameSection, buttonsBox});
     page->setSpacing(SectionSpacing);
     page->setContentsMargins(0, 0, 0, 0);
     setLayout(page);
@@ -136,9 +145,22 @@ Task<> ExportSubPanelBase::EnsureInitialDefaultsAreLoaded() {
 Task<> ExportSubPanelBase::LoadInitialDefaults() {
     BlockUpdateControls();
     componentLoadingVisual->show();
+    // The buttons have their words once the controls are updated.
+    buttonsBox->hide();
+    QTimer late;
+    late.setSingleShot(true);
+    connect(&late, &QTimer::timeout, this, [this] {
+        waitingText->setText(QString("Waiting for %1, which does not answer. The export's options show once it does.")
+                                 .arg(ToDisplayText(ExportProfilesManager::AppManager().FilePath())));
+        waitingText->show();
+    });
+    late.start(LoadLateAfter);
     co_await LoadOwnInitialDefaults();
     co_await renameWrapper->EnsureInitialDefaultsAreLoaded();
     destination->EnsureInitialDefaultsAreLoaded();
+    late.stop();
+    waitingText->hide();
+    buttonsBox->show();
     componentLoadingVisual->hide();
     UnblockUpdateControls();
     areInitialDefaultsLoaded = true;

@@ -22,6 +22,7 @@ class CombinedWorkspace;
 class ExportDestinationOptionsComponent;
 class ExportRenameWrapperComponent;
 class OutputFileSelectionOptionComponent;
+class Label;
 class ProgressRing;
 class WrapPanel;
 struct ExportCustomFilesResult;
@@ -94,9 +95,12 @@ private:
     ExportRenameWrapperComponent* renameWrapper;
     ExportDestinationOptionsComponent* destination;
     ProgressRing* componentLoadingVisual;
+    /// What the loading waits for, once it has waited a while.
+    Label* waitingText;
     QVBoxLayout* options;
     QWidget* renameSection;
     WrapPanel* buttons;
+    QWidget* buttonsBox;
     std::optional<Task<>> initialDefaults;
     bool areInitialDefaultsLoaded = false;
     bool isShown = false;

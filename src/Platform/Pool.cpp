@@ -21,6 +21,10 @@ void Detail::QueueOnPool(std::function<void()> work) {
     Pool().Add(std::move(work));
 }
 
+void Detail::QueueFirstOnPool(std::function<void()> work) {
+    Pool().Add(std::move(work), true);
+}
+
 bool WaitForPool(std::chrono::milliseconds limit) {
     return Pool().WaitUntilIdle(limit);
 }

@@ -12,6 +12,7 @@ namespace Vistaloom {
 
 namespace Detail {
 void QueueOnPool(std::function<void()> work);
+void QueueFirstOnPool(std::function<void()> work);
 
 /// Runs `work` through `queue`, which hands it to a thread of its own kind, as RunOnPool does through the pool's.
 template <typename Work, typename T = std::invoke_result_t<Work&>>
@@ -39,6 +40,13 @@ Task<T> RunQueued(void (*queue)(std::function<void()>), Work work) {
 template <typename Work>
 auto RunOnPool(Work work) {
     return Detail::RunQueued(Detail::QueueOnPool, std::move(work));
+}
+
+/// The same, ahead of all work that waits: for a short look that the user waits on, as a click's at the disk, which
+/// the reading of hundreds of files queued before it would otherwise hold up.
+template <typename Work>
+auto RunFirstOnPool(Work work) {
+    return Detail::RunQueued(Detail::QueueFirstOnPool, std::move(work));
 }
 
 /// Blocks until the pool has no work, or the time is up, and tells which. For the end of the process.

@@ -442,9 +442,14 @@ QString NoRoomReason(const CustomPrintJob& job, std::span<const CustomPrintPage>
     if (!hasContent || !isSizeFixed)
         return QStringLiteral("The margins leave no room for the pictures.");
 
-    // The size is the job's. Where it leaves some pages printable, the pictures that it makes specks of are too small
-    // in pixels for it: each is named with its page, so that the user knows which file to leave out or print apart.
-    QString reason = QStringLiteral("The printed size leaves no room for the pictures.");
+    // The size is the job's, or the resolution's, at which a picture prints as large as its pixels make it: a huge one
+    // leaves no picture big enough to be seen, whatever the page. Where it leaves some pages printable, the pictures
+    // that it makes specks of are too small in pixels for it: each is named with its page, so that the user knows which
+    // file to leave out or print apart.
+    const bool isByResolution = job.ImageDpi.has_value();
+    const QString reason = isByResolution
+                               ? QStringLiteral("At the resolution set, the pictures print too small to be seen.")
+                               : QStringLiteral("The printed size leaves no room for the pictures.");
     if (std::ranges::none_of(pages, HasRoomForImages))
         return reason;
     QStringList specks;
@@ -465,9 +470,15 @@ QString NoRoomReason(const CustomPrintJob& job, std::span<const CustomPrintPage>
         specks << QStringLiteral("and %1 more").arg(count - LeastShownNamesListed);
     if (specks.isEmpty())
         return reason;
-    reason += count == 1 ? QStringLiteral(" This picture would print too small to be seen:\n")
-                         : QStringLiteral(" These pictures would print too small to be seen:\n");
-    return reason + specks.join('\n');
+    const bool isOne = count == 1;
+    if (isByResolution)
+        return (isOne ? QStringLiteral("At the resolution set, this picture would print too small to be seen:\n")
+                      : QStringLiteral("At the resolution set, these pictures would print too small to be seen:\n")) +
+               specks.join('\n');
+    return reason +
+           (isOne ? QStringLiteral(" This picture would print too small to be seen:\n")
+                  : QStringLiteral(" These pictures would print too small to be seen:\n")) +
+           specks.join('\n');
 }
 
 } // namespace Vistaloom::PrintPagination

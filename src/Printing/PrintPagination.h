@@ -78,7 +78,8 @@ std::optional<std::size_t> FirstPageWithoutRoom(std::span<const CustomPrintPage>
 /// How many pictures that a printed size leaves too small a refusal names; it counts the rest.
 inline constexpr std::size_t LeastShownNamesListed = 8;
 /// Why some page of `pages` has no room for its pictures, for the user; empty when every one has room. Where the job's
-/// printed size is the cause and other pages have room, it names each picture too small to be seen, with its page.
+/// printed size or resolution is the cause and other pages have room, it names each picture too small to be seen, with
+/// its page.
 /// The dialog refuses Print with it and the print ends with it, so that both say the same.
 QString NoRoomReason(const CustomPrintJob& job, std::span<const CustomPrintPage> pages);
 

@@ -282,7 +282,7 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 2; }));
     first->terminate();
     ASSERT_TRUE(first->waitForFinished());
-    EXPECT_EQ(first->exitCode(), 0);
+    ExpectEndedAsBy(*first, SIGTERM);
 
     first = display.Start({PathOf("img2.jpg")});
     ASSERT_TRUE(shows(Qt::green));
@@ -294,8 +294,7 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     }));
     first->terminate();
     ASSERT_TRUE(first->waitForFinished());
-    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first->exitCode(), 0);
+    ExpectEndedAsBy(*first, SIGTERM);
     // A clean end leaves neither its socket nor its lock behind.
     for (const auto& entry : std::filesystem::directory_iterator(qgetenv("XDG_RUNTIME_DIR").toStdString()))
         EXPECT_FALSE(entry.path().filename().native().starts_with("vistaloom-")) << entry.path();
@@ -338,7 +337,7 @@ TEST_F(AppTest, AStartThatTheStoppedProgramCannotTakeSaysSoAndLeavesItsDataToIt)
     EXPECT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 2; }));
     first->terminate();
     ASSERT_TRUE(first->waitForFinished());
-    EXPECT_EQ(first->exitCode(), 0);
+    ExpectEndedAsBy(*first, SIGTERM);
 }
 
 /// The starts that a stopped program holds up: each says why it waits in one window, the first start's.
@@ -395,7 +394,7 @@ TEST_F(AppTest, AStartThatWasNotTakenHandsOverOnceTheProgramAnswers) {
         << display.WindowTitles().join(", ").toStdString();
     held.Program->terminate();
     ASSERT_TRUE(held.Program->waitForFinished());
-    EXPECT_EQ(held.Program->exitCode(), 0);
+    ExpectEndedAsBy(*held.Program, SIGTERM);
 }
 
 // Once the program that held the data folder has ended, however it ended, the start that waited for it becomes the
@@ -412,7 +411,7 @@ TEST_F(AppTest, AStartThatWasNotTakenBecomesTheProgramOnceItsHolderHasEnded) {
     EXPECT_EQ(held.Waiting->state(), QProcess::Running);
     held.Waiting->terminate();
     ASSERT_TRUE(held.Waiting->waitForFinished());
-    EXPECT_EQ(held.Waiting->exitCode(), 0);
+    ExpectEndedAsBy(*held.Waiting, SIGTERM);
 }
 
 /// In a child before it runs the program: every flock fails, as on a network share whose lock manager does not answer.
@@ -465,7 +464,7 @@ TEST_F(AppTest, OneProgramStartsFromAnyEnvironmentOverOneDataFolder) {
 
     first->terminate();
     ASSERT_TRUE(first->waitForFinished());
-    EXPECT_EQ(first->exitCode(), 0);
+    ExpectEndedAsBy(*first, SIGTERM);
 }
 
 /// The decoding workers that `program` started, which are its children.

@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
@@ -526,6 +527,37 @@ protected:
     StalledFileSystem share;
 };
 
+// The export panel, whose defaults wait for the export profiles' file on a share that has stopped, says what it waits
+// for once it has waited a moment, and shows no button without its words meanwhile; once the share answers, its
+// options come, with their buttons.
+TEST_F(StoreWritesInTheProgram, TheExportPanelOnAStoppedShareSaysWhatItWaitsFor) {
+    StalledFileSystem share;
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const ExportProfilesManager& profiles = ExportProfilesManager::AppManager();
+    DataFolder();
+    fs::create_symlink(share.Path() / profiles.FilePath().filename(), profiles.FilePath());
+    app.emplace();
+    Await(app->DoLaunch(CreateLaunchOptions({"img1.jpg"}, folder.Path())));
+    window = app->Windows().front().get();
+    ASSERT_TRUE(WaitUntil([&] { return Workspace().Session().CurrentFile() != nullptr; }));
+    Workspace().TogglePanel(PanelType::ExportPanel, {});
+    const QString waiting = "Waiting for " + ToDisplayText(profiles.FilePath()) +
+                            ", which does not answer. The export's options show once it does.";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(*window, waiting); }));
+    const auto blankButtons = [&] {
+        const QList<QPushButton*> buttons = Find<ExportPanel>(*window).findChildren<QPushButton*>();
+        return std::ranges::count_if(buttons, [](const QPushButton* button) {
+            return button->isVisible() && button->text().isEmpty() && button->icon().isNull();
+        });
+    };
+    EXPECT_EQ(blankButtons(), 0);
+    share.Answer();
+    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(*window, waiting); }));
+    Settle();
+    EXPECT_EQ(blankButtons(), 0);
+}
+
 TEST_F(QuickAccessOnAStoppedShare, WhatIsAddedMeanwhileIsWrittenOnceTheShareAnswers) {
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
@@ -802,7 +834,7 @@ TEST_F(StoreWritesInTheProgram, AStartWhileTheQuestionStandsWaitsForTheAnswer) {
     })) << display.WindowTitles().join(", ").toStdString();
     waiting->terminate();
     ASSERT_TRUE(waiting->waitForFinished());
-    EXPECT_EQ(waiting->exitCode(), 0);
+    ExpectEndedAsBy(*waiting, SIGTERM);
 }
 
 // The start after one that lost changes says which and why, once: the record stays until its notice is closed.

@@ -160,6 +160,26 @@ TEST_F(Flyouts, WorkByKeyboardAndGiveTheFocusBack) {
     }
 }
 
+// Escape in a menu opened with the keys from a control gives them to the window, as the control's own Escape would
+// next; in a menu opened from a menu it closes that one alone and gives them back to its row.
+TEST_F(Flyouts, EscapeGivesTheKeysToTheWindowOrBackToTheRowOfAMenu) {
+    button.setFocus(Qt::TabFocusReason);
+    PressKey(window, Qt::Key_Space);
+    ASSERT_TRUE(flyout->IsOpen());
+    auto& rotate = Find<QAbstractButton>(*flyout->Content(), "Rotate");
+    rotate.setFocus(Qt::TabFocusReason);
+    PressKey(window, Qt::Key_Right);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QWidget>(window, "Rotate left"); }));
+    PressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(flyout->IsOpen());
+    EXPECT_FALSE(ShowsText(window, "Rotate left"));
+    EXPECT_EQ(window.focusWidget(), &rotate);
+
+    PressKey(window, Qt::Key_Escape);
+    EXPECT_FALSE(flyout->IsOpen());
+    EXPECT_EQ(window.focusWidget(), &window);
+}
+
 TEST_F(Flyouts, ALongMenuScrollsInASmallWindow) {
     for (int i = 0; i < 30; ++i)
         menu->AddCommand({}, QString::number(i), [this, i] { ran << QString::number(i); });

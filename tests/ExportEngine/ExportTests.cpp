@@ -1,6 +1,7 @@
 #include "ExportEngine/ExportImageHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/Formats/TiffDirectory.h"
 #include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/FileTypeHelper.h"
@@ -540,6 +541,39 @@ TEST(Export, AMetadataOnlyRotationChangesOnlyTheTag) {
     EXPECT_EQ(QByteArray::fromStdString(folder.Read("photo.jpg")), after);
 }
 
+// A JPEG without EXIF that a turn gives a block has it say the picture's own resolution: without JFIF's, the one of
+// its Photoshop resources.
+TEST(Export, ABlockMadeForATurnSaysThePicturesOwnResolution) {
+    using namespace std::string_literals;
+    const auto bigEndian = [](std::uint32_t value, int bytes) {
+        std::string text;
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+            text += char((value >> shift) & 0xFF);
+        return text;
+    };
+    const std::string resolution = bigEndian(200 << 16, 4) + bigEndian(1, 2) + bigEndian(1, 2) +
+                                   bigEndian(200 << 16, 4) + bigEndian(1, 2) + bigEndian(1, 2);
+    // Without a JFIF segment, whose resolution would come first.
+    JpegParts parts = PartsOf(MakeJpeg({.Size = {40, 30}}));
+    std::erase_if(parts.Segments, [](const std::string& segment) { return segment[1] == '\xE0'; });
+    std::string input = parts.Joined();
+    input.insert(2, JpegSegment('\xED', "Photoshop 3.0\0"s + "8BIM"s + bigEndian(0x03ED, 2) + "\0\0"s +
+                                            bigEndian(static_cast<std::uint32_t>(resolution.size()), 4) + resolution));
+    ASSERT_TRUE(ReadJpegExif(QByteArray::fromStdString(input)).isEmpty());
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->FlipRotation.Rotation = 90;
+    const ExportToMemoryResult result = Export({"photoshop", ".jpg", QByteArray::fromStdString(input)}, options);
+    ASSERT_EQ(result.Result, CustomExportResult::Success) << result.FailureReason.toStdString();
+    EXPECT_EQ(ReadJpegOrientation(result.Bytes), 6);
+    const QByteArray exif = ReadJpegExif(result.Bytes);
+    const TiffDirectory tags(MediaInput::FromBytes(exif));
+    EXPECT_EQ(tags.Rational(TiffTag::XResolution), 200.0);
+    EXPECT_EQ(tags.Rational(TiffTag::YResolution), 200.0);
+    EXPECT_EQ(tags.Integer(TiffTag::ResolutionUnit), 2U);
+}
+
 // A turn that brings the picture upright again sets the tag to normal; leaving it as it was is no success.
 TEST(Export, AMetadataOnlyRotationBackToUprightSetsNormal) {
     const TemporaryFolder folder;
@@ -759,7 +793,9 @@ TEST(Export, KeepsAJpegsQualityAndMetadata) {
     EXPECT_EQ(ReadJpegOrientation(Export(photo, options).Bytes), std::nullopt);
 }
 
-// `Common` keeps what describes the picture and drops the camera's maker note; TIFF outputs carry EXIF too.
+// `Common` keeps what describes the picture and drops the camera's maker note where `All` could have been chosen
+// instead, in the input's own format; into another, keeping the metadata keeps the maker note too. TIFF outputs carry
+// EXIF as well.
 TEST(Export, CarriesMetadataAsPreserveMetadataSays) {
     const Source camera{"camera", ".jpg", QByteArray::fromStdString(CameraJpeg())};
     auto options = std::make_shared<ExportImageOptions>();
@@ -770,17 +806,108 @@ TEST(Export, CarriesMetadataAsPreserveMetadataSays) {
     };
     const PropertyMap original = read(camera.Bytes);
     ASSERT_TRUE(original.contains(PropertyKeys::DateTaken) && original.contains(PropertyKeys::Latitude));
-    for (const auto [preserve, hasMakerNote] :
-         {std::pair{CustomPreserveMetadataOption::Common, false}, std::pair{CustomPreserveMetadataOption::All, true}}) {
+    using enum CustomPreserveMetadataOption;
+    using enum CustomExportImageFormat;
+    for (const auto [preserve, format, hasMakerNote] :
+         {std::tuple{Common, Jpeg, false}, std::tuple{Common, Tiff, true}, std::tuple{Common, Png, true},
+          std::tuple{Common, Heic, true}, std::tuple{All, Jpeg, true}, std::tuple{All, Tiff, true}}) {
+        SCOPED_TRACE(int(format));
         options->PreserveMetadata = preserve;
-        for (const CustomExportImageFormat format : {CustomExportImageFormat::Jpeg, CustomExportImageFormat::Tiff}) {
-            options->ExportFormat = format;
-            const ExportToMemoryResult result = Export(camera, options);
-            ASSERT_EQ(result.Result, CustomExportResult::Success);
-            EXPECT_EQ(result.Bytes.contains("maker note"), hasMakerNote);
-            EXPECT_EQ(read(result.Bytes), original);
-        }
+        options->ExportFormat = format;
+        const ExportToMemoryResult result = Export(camera, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        EXPECT_EQ(result.Bytes.contains("maker note"), hasMakerNote);
+        EXPECT_EQ(read(result.Bytes), original);
     }
+}
+
+// A cropped output that keeps every block carries no picture of the whole: EXIF's thumbnail goes with its bytes, and
+// so does Photoshop's, in each of its records; the other resources stay. With a thumbnail asked for, a new one shows
+// the crop.
+TEST(Export, ACroppedOutputCarriesNoThumbnailOfTheWholePicture) {
+    using namespace std::string_literals;
+    const std::string thumbnail = MakeJpeg({.Size = {16, 12}});
+    const std::string wholePicture = thumbnail.substr(thumbnail.size() - 64);
+    const std::string photoshopThumbnail = "old picture of the whole, "s + std::string(40, 'p');
+    const auto resource = [](std::uint16_t id, const std::string& data) {
+        std::string record = "8BIM"s + char(id >> 8) + char(id & 0xFF) + "\0\0"s;
+        for (const int shift : {24, 16, 8, 0})
+            record += char((data.size() >> shift) & 0xFF);
+        return record + data + (data.size() % 2 ? "\0"s : ""s);
+    };
+    std::string input = CameraJpeg();
+    input.insert(2, JpegSegment('\xED', "Photoshop 3.0\0"s + resource(0x040C, photoshopThumbnail) +
+                                            resource(0x0409, photoshopThumbnail) + resource(0x0428, "kept")));
+    ASSERT_NE(input.find(wholePicture), std::string::npos);
+    const Source camera{"camera", ".jpg", QByteArray::fromStdString(input)};
+    auto options = std::make_shared<ExportImageOptions>();
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->ExportArea = Rect(8, 8, 20, 20);
+    for (const bool embedsThumbnail : {false, true}) {
+        SCOPED_TRACE(embedsThumbnail);
+        options->EmbedThumbnail = embedsThumbnail;
+        const ExportToMemoryResult result = Export(camera, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        const std::string bytes = result.Bytes.toStdString();
+        EXPECT_EQ(bytes.find(wholePicture), std::string::npos);
+        EXPECT_EQ(bytes.find("old picture of the whole"), std::string::npos);
+        EXPECT_NE(bytes.find("kept"), std::string::npos);
+        EXPECT_NE(bytes.find("maker note"), std::string::npos);
+        if (embedsThumbnail)
+            EXPECT_EQ(DecodeEmbeddedImage(MediaInput::FromBytes(result.Bytes), EmbeddedImageKind::FrameThumbnail, 0, {})
+                          ->FullSize,
+                      QSize(20, 20));
+    }
+}
+
+// A TIFF's tags are carried into a JPEG as far as its 64 KB hold them, the largest left out first, and the export says
+// which: a description that Exiv2 would drop alone, and known tags that together are too large, which it would keep
+// and so fail the JPEG.
+TEST(Export, ATiffsTagsAreCarriedAsFarAsAJpegHoldsThemAndWhatIsLeftOutIsNamed) {
+    using B = TiffBuilder;
+    const struct {
+        const char* Name;
+        B::Tags Tags;
+        std::vector<std::string> LeftOut;
+    } cases[] = {
+        {"one large", {{270, B::Text(std::string(70'000, 'd'))}}, {"Image Description (69 KB)"}},
+        {"several",
+         {{270, B::Text(std::string(30'000, 'd'))},
+          {33432, B::Text(std::string(32'000, 'c'))},
+          {305, B::Text(std::string(9'000, 's'))}},
+         {"Copyright (32 KB)"}},
+    };
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    for (const auto& [name, tags, leftOut] : cases) {
+        SCOPED_TRACE(name);
+        B::Tags page = tags;
+        page.emplace(315, B::Text("Ann"));
+        const Source tiff{"tagged", ".tif", QByteArray::fromStdString(MakeTiff({TestCardPage({8, 6}, page)}))};
+        const ExportToMemoryResult result = Export(tiff, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success) << result.FailureReason.toStdString();
+        ASSERT_EQ(result.LeftOut.size(), 1);
+        for (const std::string& tag : leftOut)
+            EXPECT_TRUE(result.LeftOut.front().contains(QString::fromStdString(tag)))
+                << result.LeftOut.front().toStdString();
+        EXPECT_TRUE(result.LeftOut.front().contains("64 KB"));
+        const QByteArray exif = ReadJpegExif(result.Bytes);
+        EXPECT_TRUE(exif.contains("Ann"));
+        EXPECT_LE(exif.size(), 65527);
+    }
+}
+
+// A TIFF larger than a block of memory may be, as one over 2 GiB, is exported with its tags: they are read from the
+// file's directories alone.
+TEST(Export, ATiffLargerThanMemoryTakesIsExportedWithItsTags) {
+    const TemporaryFolder folder;
+    const auto input = folder.Write("large.tif", MakeTiff({TestCardPage({8, 6}, {{315, TiffBuilder::Text("Ann")}})}));
+    std::filesystem::resize_file(input, (std::uint64_t{1} << 31) + 4096);
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    const ExportToMemoryResult result = Await(ExportImageHelper::ExportImageFileToStream(input, options, false, false));
+    ASSERT_EQ(result.Result, CustomExportResult::Success) << result.FailureReason.toStdString();
+    EXPECT_TRUE(ReadJpegExif(result.Bytes).contains("Ann"));
 }
 
 // A resized output says its own size wherever the input said one: in EXIF, and in XMP, as attributes or elements.

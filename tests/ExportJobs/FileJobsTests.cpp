@@ -18,6 +18,7 @@
 #include "Platform/SystemMemory.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Support/Bus/PrivateSessionBus.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/PeakMemory.h"
@@ -504,6 +505,28 @@ TEST_F(FileJobs, MovingOntoItselfTouchesNothingAndSucceeds) {
     EXPECT_EQ(NamesIn(Folder.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
 }
 
+// One file copied onto itself changes nothing, and says so, whether the place was a chosen folder or the file itself
+// was chosen in the desktop's save chooser, which has asked whether to replace it.
+TEST_F(FileJobs, OneFileCopiedOntoItselfSaysThatNothingWasCopied) {
+    PrivateSessionBus bus;
+    const std::string photo = Folder.Read("img1.jpg");
+    for (const bool isInAFolder : {true, false}) {
+        SCOPED_TRACE(isInAFolder ? "into a folder" : "in the save chooser");
+        ExportDestinationOptions destination = Into(Folder);
+        destination.ChooseExportFolder = isInAFolder;
+        bus.SetChosenFiles({Folder / "img1.jpg"});
+        const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, {Inputs().front()},
+                                                                         {}, true, destination, &Workspace);
+        AnswerDialog("img1.jpg is already in the location " + QString::fromStdString(Folder.Path()) + ".", "OK");
+        const auto done = Await(copied);
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(done->ExportedAny);
+        EXPECT_FALSE(done->HasFailed);
+        EXPECT_EQ(NamesIn(Folder.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+        EXPECT_EQ(Folder.Read("img1.jpg"), photo);
+    }
+}
+
 TEST_F(FileJobs, AnExportBesideItsInputUnderItsOwnNameIsAskedAboutBeforeItReplacesIt) {
     for (const QString& answer : {QString("Skip"), QString("Replace")}) {
         const bool replaces = answer == "Replace";
@@ -898,49 +921,55 @@ bool MapsPixelsOf(pid_t worker, std::size_t bytes) {
 }
 
 // The palette of a GIF is made in a worker, which the picture's colours steer: a worker that dies while it makes one
-// costs that file, told as the encoder's stop, after the second try that any stopped worker is given, and the job goes
-// on to the next file.
+// costs that file after the second try that any stopped worker is given, and the job goes on to the next file. A fault
+// of its own is told as the encoder's stop over the picture; a kill from outside, as such, since the file is not to
+// blame.
 TEST_F(FileJobs, AWorkerThatDiesWhileItMakesAPaletteFailsThatFileAlone) {
-    const TemporaryFolder inputs, into;
-    const QSize large(3000, 2000);
-    CustomFileList files;
-    for (const auto& [name, picture] :
-         {std::pair{"large.png", GrainyPicture(large)}, std::pair{"next.png", GrainyPicture({64, 48})}})
-        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(inputs.Write(name, MakePng(picture)))));
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Gif;
+    const std::array cases{
+        std::pair{SIGSEGV, "The encoder stopped while writing the file, probably over something in the picture."},
+        std::pair{SIGKILL, "The encoder was ended from outside Vistaloom while writing the file, by another program "
+                           "or by the system when memory ran short. Try again."}};
+    for (const auto& [signal, reason] : cases) {
+        SCOPED_TRACE(strsignal(signal));
+        const TemporaryFolder inputs, into;
+        const QSize large(3000, 2000);
+        CustomFileList files;
+        for (const auto& [name, picture] :
+             {std::pair{"large.png", GrainyPicture(large)}, std::pair{"next.png", GrainyPicture({64, 48})}})
+            files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(inputs.Write(name, MakePng(picture)))));
+        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+        profile->ExportFormat = CustomExportImageFormat::Gif;
 
-    // Each worker that takes the large picture's pixels is killed as it holds them.
-    std::atomic<int> killed = 0;
-    std::jthread killer([&](const std::stop_token& stop) {
-        std::set<pid_t> seen;
-        while (!stop.stop_requested()) {
-            for (const pid_t worker : WorkerProcesses()) {
-                if (!seen.contains(worker) && MapsPixelsOf(worker, std::size_t{4} * large.width() * large.height())) {
-                    seen.insert(worker);
-                    kill(worker, SIGKILL);
-                    ++killed;
+        // Each worker that takes the large picture's pixels is ended as it holds them.
+        std::atomic<int> killed = 0;
+        std::jthread killer([&, signal = signal](const std::stop_token& stop) {
+            std::set<pid_t> seen;
+            while (!stop.stop_requested()) {
+                for (const pid_t worker : WorkerProcesses()) {
+                    if (!seen.contains(worker) &&
+                        MapsPixelsOf(worker, std::size_t{4} * large.width() * large.height())) {
+                        seen.insert(worker);
+                        kill(worker, signal);
+                        ++killed;
+                    }
                 }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        files, profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return ShowsText(Window, "Failed to export the file large.png. The encoder stopped while writing the file, "
-                                     "probably over something in the picture.");
-        },
-        std::chrono::minutes(2)));
-    EXPECT_EQ(killed, 2);
-    Answer(FileJobPromptKind::Error, "Continue");
-    const auto done = Await(result);
-    killer.request_stop();
-    ASSERT_TRUE(done);
-    EXPECT_TRUE(done->ExportedAny);
-    EXPECT_EQ(NamesIn(into.Path()), std::set<std::string>{"next.gif"});
-    EXPECT_EQ(DecodeImage(MediaInput::Open(into / "next.gif")).Info.Size, QSize(64, 48));
+        });
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            files, profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
+        ASSERT_TRUE(
+            WaitUntil([&] { return ShowsText(Window, QString("Failed to export the file large.png. ") + reason); },
+                      std::chrono::minutes(2)));
+        EXPECT_EQ(killed, 2);
+        Answer(FileJobPromptKind::Error, "Continue");
+        const auto done = Await(result);
+        killer.request_stop();
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->ExportedAny);
+        EXPECT_EQ(NamesIn(into.Path()), std::set<std::string>{"next.gif"});
+        EXPECT_EQ(DecodeImage(MediaInput::Open(into / "next.gif")).Info.Size, QSize(64, 48));
+    }
 }
 
 /// Six photos, each of its own width, so that an output tells which input it was made from; the fourth is broken.

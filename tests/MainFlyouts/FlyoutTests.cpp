@@ -1,3 +1,4 @@
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "Launch/AppWindowingHelper.h"
@@ -47,6 +48,28 @@ TEST_P(EveryMenu, KeepsTheKeysUntilItClosesInAnyWay) {
     }
     app.Workspace().TogglePanel(PanelType::None, {});
     app.OpenMenu(GetParam()); // The window may go while it is open.
+}
+
+class EveryBarMenu : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(, EveryBarMenu, testing::Values("More", "View", "Zoom", "Tools"),
+                         [](const auto& info) { return info.param; });
+
+// Opened with the keys from its button that Tab reached, a menu gives them to the window at Escape, as the button's
+// own Escape would next: Right steps at once, and Space opens no menu again.
+TEST_P(EveryBarMenu, OpenedWithTheKeysGivesThemToTheWindowAtEscape) {
+    MenuPage app;
+    auto& button = Find<QAbstractButton>(app.Window, GetParam());
+    button.setFocus(Qt::TabFocusReason);
+    PressKey(app.Window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return app.Flyout() != nullptr; }));
+    Settle();
+    ASSERT_TRUE(IsWithin(app.Window.focusWidget(), *app.Flyout())) << "The menu did not take the keys";
+    PressKey(app.Window, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return app.Flyout() == nullptr; }));
+    EXPECT_EQ(FocusKeyBlock::WhoHasTheKeys(app.Window), KeysHolder::Viewer);
+    PressKey(app.Window, Qt::Key_Right);
+    EXPECT_TRUE(WaitUntil([&] { return app.Session().CurrentFileFilteredIndex() == 1; })) << "Right did not step";
 }
 
 TEST_P(EveryMenu, FitsTheSmallestWindow) {

@@ -325,9 +325,10 @@ void Garble(std::string& data, std::size_t from, std::size_t to) {
         data[at] = char(at * 2654435761U >> 13);
 }
 
-// A clip cut anywhere before its end, however little is lost, fails where its pictures stopped, whereas the whole clip
-// ends at its length. Each is cut in the middle of the picture at that fraction of its length, and just before it; with
-// sound, and an MP4 without, whose index alone tells where its pictures were to go on.
+// A clip cut anywhere before its end, however little is lost, fails where its pictures stopped, an MP4 saying that it
+// is incomplete, whereas the whole clip ends at its length. Each is cut in the middle of the picture at that fraction
+// of its length, and just before it; with sound, and an MP4 without, whose index alone tells where its pictures were to
+// go on.
 TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
     struct Cut {
         std::string Name;
@@ -375,6 +376,10 @@ TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
         ASSERT_TRUE(status.Failure);
         EXPECT_EQ(status.Failure->Error, MediaPlayerError::DecodingError);
         EXPECT_TRUE(WaitUntil([&] { return ShowsText(Image, "Error - failed to decode the video."); }));
+        // An MP4's index, at its front, tells that the file was to go on.
+        if (name.ends_with(".mp4"))
+            EXPECT_EQ(Find<MediaLoadErrorMessageElement>(Image).Message().Details,
+                      "The file is incomplete: it was cut off before its end.");
         EXPECT_FALSE(status.IsAtEnd);
         EXPECT_LT(status.Position.TotalSeconds(), 20 - 0.05);
         EXPECT_NEAR(status.Position.TotalSeconds(), fraction * 20, 1.5);

@@ -198,7 +198,7 @@ TEST(Pagination, APictureTooSmallToBeSeenLeavesThePageNoRoom) {
     ASSERT_EQ(speckPages.size(), 11U);
     EXPECT_EQ(FirstPageWithoutRoom(speckPages), 1U);
     EXPECT_EQ(NoRoomReason(specks, speckPages),
-              "The printed size leaves no room for the pictures. These pictures would print too small to be seen:\n"
+              "At the resolution set, these pictures would print too small to be seen:\n"
               "Page 2: tiny 0.gif\nPage 3: tiny 1.gif\nPage 4: tiny 2.gif\nPage 5: tiny 3.gif\nPage 6: tiny 4.gif\n"
               "Page 7: tiny 5.gif\nPage 8: tiny 6.gif\nPage 9: tiny 7.gif\nand 2 more");
 

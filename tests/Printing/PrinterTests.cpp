@@ -528,7 +528,7 @@ TEST_F(Printer, APrintIntoAReadOnlyFolderSaysWhyInTheProgramsWords) {
 
 // A resolution at which most pictures print well leaves a tiny one a speck: the refusal names it with its page, and the
 // preview turns to that page.
-TEST_F(Printer, ARefusalForASizeNamesEachPictureTooSmallToSeeAndShowsItsPage) {
+TEST_F(Printer, ARefusalForAResolutionNamesEachPictureTooSmallToSeeAndShowsItsPage) {
     auto job = std::make_shared<CustomPrintJob>();
     job->Name = "4 images";
     job->Images = {QuadrantImage(300, 400, false, "a.jpg"), QuadrantImage(400, 300, false, "b.jpg"),
@@ -536,8 +536,7 @@ TEST_F(Printer, ARefusalForASizeNamesEachPictureTooSmallToSeeAndShowsItsPage) {
     job->ImageDpi = Point(300, 300);
     job->DesiredImagesPerPage = 1;
     PrintDialog& dialog = OpenDialog(job);
-    const QString says = "The printed size leaves no room for the pictures. This picture would print too small to be "
-                         "seen:\nPage 3: tiny.gif";
+    const QString says = "At the resolution set, this picture would print too small to be seen:\nPage 3: tiny.gif";
     EXPECT_EQ(dialog.NoRoomReason(), says);
     EXPECT_TRUE(ShowsText(dialog, says));
     EXPECT_TRUE(ShowsText(dialog, "Page 3 of 4"));
@@ -829,6 +828,7 @@ TEST_F(Printer, PagesWithoutRoomForAPictureAreRefusedBeforeAnythingIsWritten) {
 
     const QString margins = "The margins leave no room for the pictures.";
     const QString size = "The printed size leaves no room for the pictures.";
+    const QString resolution = "At the resolution set, the pictures print too small to be seen.";
     struct Case {
         const char* Name;
         CustomPrintMargin Margin;
@@ -847,7 +847,7 @@ TEST_F(Printer, PagesWithoutRoomForAPictureAreRefusedBeforeAnythingIsWritten) {
         {"filling the page between margins that meet", {6, 0, 6, 0}, CustomPrintScaleOption::Fill, {}, {}, margins},
         {"two on a page between margins that meet", {0, 6, 0, 6}, {}, {}, {}, margins, 2},
         {"a width of nothing", {}, {}, 0.0, {}, size},
-        {"a huge resolution", {}, {}, {}, Point(1e300, 1e300), size},
+        {"a huge resolution", {}, {}, {}, Point(1e300, 1e300), resolution},
         {"13 on one page of 4 x 6 in between margins of 2.5 cm",
          CustomPrintMargin(2.5 * cm),
          {},

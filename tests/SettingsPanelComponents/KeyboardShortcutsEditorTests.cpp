@@ -57,7 +57,7 @@ TEST_F(KeyboardShortcutsEditorTest, APressedKeyIsBoundInThisWindowUntilMadeDefau
 
     Click(RowAt(0), "Choose the key by pressing it");
     EXPECT_TRUE(Workspace.UI().IsBlocked(UIFeature::CoreAltFunctionKeyPressEvents));
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_J, Qt::Key_Control})
+    for (const Qt::Key key : {Qt::Key_F7, Qt::Key_J, Qt::Key_Control})
         PressKey(Window, key);
     Screenshot(Window, "shortcuts-key-press");
     PressKey(Window, Qt::Key_Tab);
@@ -81,10 +81,11 @@ TEST_F(KeyboardShortcutsEditorTest, APressedKeyIsBoundInThisWindowUntilMadeDefau
     EXPECT_EQ(Saved(), std::nullopt);
 }
 
-// The first click after a key was recorded is the user's, whichever way the recording ended: with Enter, with Tab, or
-// with the click itself, which closes the box that waits for another key on its way.
+// The first click after a key was recorded is the user's, whichever way the recording ended: with Enter, with Tab, with
+// Escape, which is not recorded in the key's place, or with the click itself, which closes the box that waits for
+// another key on its way.
 TEST_F(KeyboardShortcutsEditorTest, TheFirstClickAfterAKeyWasRecordedActs) {
-    for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_unknown}) {
+    for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape, Qt::Key_unknown}) {
         SCOPED_TRACE(QKeySequence(end).toString().toStdString());
         Open();
         Click(*dialog, "Add shortcut");

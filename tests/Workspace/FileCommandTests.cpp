@@ -30,10 +30,15 @@ struct FileCommands : testing::Test, TestWorkspace {
 
 TEST_F(FileCommands, DeleteAsksAndThenTrashesTheFileAndShowsTheNext) {
     OpenPhotos(2);
+    const Task<> both = Files.ConfirmDeleteFiles(Session.FilesFiltered());
+    AnswerDialog("Are you sure you want to delete these 2 files? They go to the trash.", "No");
+    Await(both);
     for (const QString answer : {"No", "Yes"}) {
         EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
         const Task<> deleting = Files.ConfirmDeleteFiles({Session.CurrentFile()});
-        AnswerDialog("Are you sure you want to delete the file " + WithWholeName(PathOf("img1.jpg")) + "?", answer);
+        AnswerDialog("Are you sure you want to delete the file " + WithWholeName(PathOf("img1.jpg")) +
+                         "? It goes to the trash.",
+                     answer);
         Await(deleting);
     }
     EXPECT_TRUE(WaitUntilShown("img2.jpg"));
@@ -232,8 +237,8 @@ TEST_F(FileCommands, WithoutABusOrAProgramTheDesktopsCommandsSaySo) {
 }
 
 // Without the desktop's chooser, Open with offers the programs of the file's type, the default first and picked, and
-// starts the one chosen with the file; one that cannot start says so. Without a file manager on the bus, the folder
-// opens in the program for folders.
+// starts the one chosen with the file; one that cannot start, or that ends at once with an error, says so. Without a
+// file manager on the bus, the folder opens in the program for folders.
 TEST_F(FileCommands, WithoutTheDesktopsChooserOpenWithOffersTheProgramsOfTheType) {
     const PrivateApplications desktop;
     OpenPhotos(1);
@@ -273,6 +278,14 @@ TEST_F(FileCommands, WithoutTheDesktopsChooserOpenWithOffersTheProgramsOfTheType
     fs::remove(editor);
     Click(*Workspace.CurrentlyOpenDialog(), "Open");
     AnswerDialog("Failed to start Editor.", "OK");
+    EXPECT_FALSE(Await(opening));
+
+    // One that ends at once with an error has not opened the file, and that is told in words.
+    desktop.AddEntry("failing.desktop", "Failing", "image/jpeg;", "false %f");
+    opening = Files.OpenFileWith(photo);
+    AnswerDialog("Choose the program to open \"img1.jpg\" with.", "Failing");
+    Click(*Workspace.CurrentlyOpenDialog(), "Open");
+    AnswerDialog("Failing did not open img1.jpg: it ended at once, with exit status 1.", "OK");
     EXPECT_FALSE(Await(opening));
 
     EXPECT_TRUE(Await(Files.OpenFilesInFileExplorer(photo)));

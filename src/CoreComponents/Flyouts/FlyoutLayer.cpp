@@ -1,11 +1,13 @@
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
 
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace Vistaloom {
@@ -145,7 +147,15 @@ void FlyoutLayer::CardPlaced(const QRect& card) {
 
 void FlyoutLayer::keyPressEvent(QKeyEvent* event) {
     const int key = event->modifiers() & ~Qt::KeypadModifier ? Qt::Key_unknown : event->key();
-    if (key == Qt::Key_Escape || (key == Qt::Key_Left && IsSubMenu))
+    if (key == Qt::Key_Escape) {
+        // The keys go back to where they were, and where that is a control of a panel or a bar, as the button that
+        // opened it with the keys, on to the window, as that control's own Escape would send them next: one Escape
+        // leaves the menu, and Left and Right step at once. A menu opened from a menu gives them back to its row.
+        const QPointer<QWidget> window = this->window();
+        Flyout.Hide();
+        if (window)
+            FocusKeyBlock::GiveKeysToWindowAtEscape(*window);
+    } else if (key == Qt::Key_Left && IsSubMenu)
         Flyout.Hide();
     else if (key == Qt::Key_Down || key == Qt::Key_Up)
         focusNextPrevChild(key == Qt::Key_Down);

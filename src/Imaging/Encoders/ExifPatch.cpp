@@ -6,7 +6,10 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <vector>
 
 namespace Vistaloom {
 namespace {
@@ -14,7 +17,9 @@ namespace {
 constexpr std::uint16_t orientationTag = 0x0112, exifPointerTag = 0x8769, colorSpaceTag = 0xA001;
 constexpr std::uint16_t pixelXTag = 0xA002, pixelYTag = 0xA003, makerNoteTag = 0x927C;
 constexpr std::uint16_t resolutionXTag = 0x011A, resolutionYTag = 0x011B, resolutionUnitTag = 0x0128;
-constexpr std::uint16_t yCbCrPositioningTag = 0x0213;
+constexpr std::uint16_t yCbCrPositioningTag = 0x0213, gpsPointerTag = 0x8825, interopPointerTag = 0xA005;
+constexpr std::uint16_t stripOffsetsTag = 0x0111, stripByteCountsTag = 0x0117;
+constexpr std::uint16_t thumbnailOffsetTag = 0x0201, thumbnailLengthTag = 0x0202;
 constexpr std::uint16_t exifVersionTag = 0x9000, componentsConfigurationTag = 0x9101, flashpixVersionTag = 0xA000;
 constexpr std::uint16_t shortType = 3, longType = 4, rationalType = 5, undefinedType = 7;
 constexpr std::uint32_t inches = 2;
@@ -150,6 +155,81 @@ void SetResolution(Tiff& tiff, std::pair<double, double> dpi) {
     tiff.Set(4, 4, offset);
 }
 
+/// The size of one value of a TIFF type; 0 for a type that TIFF does not know.
+std::uint32_t TypeSize(std::uint32_t type) {
+    static constexpr std::array<std::uint32_t, 14> sizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    return type < sizes.size() ? sizes[type] : 0;
+}
+
+using Span = std::pair<qsizetype, qsizetype>;
+
+/// The bytes of a directory, and those of each value that stands outside it.
+void AddSpans(const Tiff& tiff, std::uint32_t directory, std::vector<Span>& spans) {
+    const qsizetype link =
+        tiff.Walk(directory, [&](std::uint16_t, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+            const std::uint64_t size = std::uint64_t{TypeSize(type)} * count;
+            if (size > 4 && tiff.Has(tiff.U(entry + 8, 4), static_cast<qsizetype>(size)))
+                spans.emplace_back(tiff.U(entry + 8, 4), static_cast<qsizetype>(size));
+        });
+    if (link >= 0)
+        spans.emplace_back(directory, link + 4 - directory);
+}
+
+/// The SHORT or LONG values of an entry.
+std::vector<std::uint32_t> Integers(const Tiff& tiff, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+    const std::uint32_t size = type == shortType ? 2 : type == longType ? 4 : 0;
+    if (size == 0 || !tiff.Has(entry + 8, 4))
+        return {};
+    const qsizetype at = std::uint64_t{size} * count <= 4 ? entry + 8 : tiff.U(entry + 8, 4);
+    if (!tiff.Has(at, static_cast<qsizetype>(std::uint64_t{size} * count)))
+        return {};
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t index = 0; index < count; ++index)
+        values.push_back(tiff.U(at + qsizetype{index} * size, static_cast<int>(size)));
+    return values;
+}
+
+/// Unlinks the thumbnail's directory, and clears its bytes (the directory, its values and the picture) where nothing
+/// that stays shares them: a thumbnail shows the old pixels, the whole picture of one that is cropped, and unlinked it
+/// would still be there for anyone who reads the bytes.
+void DropThumbnail(Tiff& tiff, std::uint32_t first, qsizetype link) {
+    const std::uint32_t thumbnail = tiff.U(link, 4);
+    tiff.Set(link, 4, 0);
+    if (thumbnail == 0 || thumbnail == first)
+        return;
+    std::vector<Span> kept;
+    std::vector<std::uint32_t> directories{first};
+    for (std::size_t index = 0; index < directories.size() && index < 8; ++index) {
+        AddSpans(tiff, directories[index], kept);
+        tiff.Walk(directories[index], [&](std::uint16_t tag, std::uint32_t, std::uint32_t count, qsizetype entry) {
+            const std::uint32_t child = tiff.U(entry + 8, 4);
+            if ((tag == exifPointerTag || tag == gpsPointerTag || tag == interopPointerTag) && count == 1 &&
+                child != 0 && std::ranges::find(directories, child) == directories.end())
+                directories.push_back(child);
+        });
+    }
+    if (std::ranges::find(directories, thumbnail) != directories.end())
+        return;
+    std::vector<Span> dropped;
+    AddSpans(tiff, thumbnail, dropped);
+    std::map<std::uint16_t, std::vector<std::uint32_t>> picture;
+    tiff.Walk(thumbnail, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+        if (tag == thumbnailOffsetTag || tag == thumbnailLengthTag || tag == stripOffsetsTag ||
+            tag == stripByteCountsTag)
+            picture[tag] = Integers(tiff, type, count, entry);
+    });
+    for (const auto [offsets, lengths] :
+         {std::pair{thumbnailOffsetTag, thumbnailLengthTag}, std::pair{stripOffsetsTag, stripByteCountsTag}})
+        for (std::size_t index = 0; index < std::min(picture[offsets].size(), picture[lengths].size()); ++index)
+            dropped.emplace_back(picture[offsets][index], picture[lengths][index]);
+    for (const auto& [at, size] : dropped) {
+        const bool isShared = std::ranges::any_of(
+            kept, [&](const Span& span) { return at < span.first + span.second && span.first < at + size; });
+        if (!isShared && tiff.Has(at, size))
+            std::fill_n(tiff.bytes.data() + at, size, '\0');
+    }
+}
+
 } // namespace
 
 std::optional<int> ReadExifOrientation(const QByteArray& block) {
@@ -259,8 +339,8 @@ bool SetJpegOrientation(QByteArray& jpeg, int orientation) {
     return isSet;
 }
 
-QByteArray MinimalExif(QSize size, bool isSrgb) {
-    // Little-endian, the first directory at 8 with the tags that EXIF asks of it and no next one: 72 dots per inch,
+QByteArray MinimalExif(QSize size, bool isSrgb, std::optional<std::pair<double, double>> dpi) {
+    // Little-endian, the first directory at 8 with the tags that EXIF asks of it and no next one: the resolution,
     // chroma samples centred, as JPEG's are, and the EXIF directory; that one with its version, the order of its
     // components, the Flashpix version, the colour space and, where known, the picture's size. Then the two
     // resolutions' values.
@@ -287,9 +367,9 @@ QByteArray MinimalExif(QSize size, bool isSrgb) {
         put(directory, index, tag, undefinedType, 4, 0);
         bytes.replace(directory + 2 + 12 * index + 8, 4, four);
     };
-    const QByteArray resolution = Rational(tiff, 72);
-    put(8, 0, resolutionXTag, rationalType, 1, tiff.Append(resolution));
-    put(8, 1, resolutionYTag, rationalType, 1, tiff.Append(resolution));
+    const auto [dpiX, dpiY] = dpi.value_or(std::pair(72.0, 72.0));
+    put(8, 0, resolutionXTag, rationalType, 1, tiff.Append(Rational(tiff, dpiX)));
+    put(8, 1, resolutionYTag, rationalType, 1, tiff.Append(Rational(tiff, dpiY)));
     put(8, 2, resolutionUnitTag, shortType, 1, inches);
     put(8, 3, yCbCrPositioningTag, shortType, 1, 1);
     put(8, 4, exifPointerTag, longType, 1, static_cast<std::uint32_t>(exifAt));
@@ -346,9 +426,8 @@ QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
             tiff.RemoveEntry(exifDirectory, makerNote);
         }
     }
-    // The old thumbnail shows the old pixels: its directory goes.
     if (!edits.KeepsThumbnail)
-        tiff.Set(link, 4, 0);
+        DropThumbnail(tiff, first, link);
     if (!edits.Thumbnail.isEmpty()) {
         if (bytes.size() % 2)
             bytes.append('\0');

@@ -49,10 +49,10 @@ QByteArray ReadJpegExif(const QByteArray& jpeg);
 /// byte as it was. False where the block is too large for a segment.
 bool SetJpegExif(QByteArray& jpeg, const QByteArray& tiff);
 
-/// The least block that EXIF allows a JPEG: a first directory with the resolution at 72 dots per inch and the chroma's
-/// positioning, and an EXIF directory with the versions, the components' order, the colour space (sRGB, or
-/// uncalibrated where the picture has a profile of its own) and, given one, the picture's size.
-QByteArray MinimalExif(QSize size = {}, bool isSrgb = true);
+/// The least block that EXIF allows a JPEG: a first directory with the resolution (the picture's own, else 72 dots per
+/// inch) and the chroma's positioning, and an EXIF directory with the versions, the components' order, the colour space
+/// (sRGB, or uncalibrated where the picture has a profile of its own) and, given one, the picture's size.
+QByteArray MinimalExif(QSize size = {}, bool isSrgb = true, std::optional<std::pair<double, double>> dpi = {});
 
 /// The orientation in XMP, set to `orientation` where it is; 0 removes it.
 QByteArray PatchXmpOrientation(QByteArray xmp, int orientation);

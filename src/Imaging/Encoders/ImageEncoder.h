@@ -9,6 +9,7 @@
 #include "Platform/Color.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,13 @@ class EncoderOutput {
 public:
     virtual ~EncoderOutput() = default;
     virtual void Write(const void* data, std::size_t size) = 0;
+
+    /// Says what of the input the output is made without, and why, for its user to be told.
+    void LeaveOut(QString sentence) { leftOut.push_back(std::move(sentence)); }
+    const QStringList& LeftOut() const { return leftOut; }
+
+private:
+    QStringList leftOut;
 };
 
 /// An output made in memory. Once it is past a few hundred kilobytes, its bytes take room of a size that glibc maps

@@ -1,6 +1,8 @@
 #include "Imaging/Encoders/ImageTranscoder.h"
 
 #include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
+#include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/PhotoshopResources.h"
 #include "Imaging/Codecs/ImageContainerFormat.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
@@ -214,15 +216,55 @@ QByteArray MakeThumbnail(const ImagePyramidPtr& pyramid, const ImageCanvasProces
     return std::move(output.Bytes());
 }
 
-EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& options, int orientation, QSize size,
-                                std::optional<int> colorSpace, bool isSrgb,
-                                std::optional<std::pair<double, double>> dpi, QByteArray thumbnail) {
+/// The formats whose writers carry an EXIF block; GIF, BMP and JPEG XR carry none.
+bool HoldsExif(CustomExportImageFormat format) {
+    using enum CustomExportImageFormat;
+    return format == Jpeg || format == Png || format == Tiff || format == Heic;
+}
+
+/// A JPEG holds each block in a segment of its own, but for Photoshop's resources, which run on over several: a
+/// block that a segment has no room for is left out, and the output says so, rather than fail it for what the input
+/// could hold.
+void FitIntoSegments(EncoderMetadata& metadata, EncoderOutput& output) {
+    constexpr qsizetype xmpSignature = sizeof "http://ns.adobe.com/xap/1.0/";
+    const auto fits = [](const QByteArray& block, qsizetype signature) {
+        return signature + block.size() <= JpegSegment::MostData;
+    };
+    const auto leaveOut = [&](QByteArray& block, qsizetype signature, const QString& name) {
+        if (fits(block, signature))
+            return;
+        output.LeaveOut(QString("Its %1 of %2 KB was left out: a JPEG holds it in 64 KB.")
+                            .arg(name)
+                            .arg((block.size() + 1023) / 1024));
+        block.clear();
+    };
+    leaveOut(metadata.Exif, ExifPrefixSize, "EXIF block");
+    for (QByteArray& more : metadata.MoreExif)
+        leaveOut(more, ExifPrefixSize, "further EXIF block");
+    std::erase_if(metadata.MoreExif, &QByteArray::isEmpty);
+    leaveOut(metadata.Xmp, xmpSignature, "XMP packet");
+    for (QByteArray& comment : metadata.Comments)
+        leaveOut(comment, 0, "comment");
+    std::erase_if(metadata.Comments, &QByteArray::isEmpty);
+}
+
+/// What the output keeps of the input's metadata, as far as its format holds it, and the thumbnail made for it. What
+/// has no room is said to `output`.
+EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& options, CustomExportImageFormat format,
+                                int orientation, QSize size, std::optional<int> colorSpace, bool isSrgb,
+                                std::optional<std::pair<double, double>> dpi, QByteArray thumbnail,
+                                EncoderOutput& output) {
     EncoderMetadata metadata;
     if (options.PreserveMetadata != CustomPreserveMetadataOption::None) {
-        // Without an orientation asked for, the upright pixels need none; `Common` keeps no maker note.
+        // Without an orientation asked for, the upright pixels need none. `Common` keeps no maker note where the
+        // output keeps the input's format, the one case where `All` is offered beside it; into another format, keeping
+        // the metadata can only be asked for as a whole, and the maker note comes along, as what alone holds some of
+        // a camera's settings.
+        const bool dropsMakerNote = options.PreserveMetadata == CustomPreserveMetadataOption::Common &&
+                                    ExportFormatOf(input.Container) == format;
         const ExifEdits edits{.Orientation = orientation == 0 ? std::nullopt : std::optional(orientation),
                               .RemoveOrientation = orientation == 0,
-                              .RemoveMakerNote = options.PreserveMetadata == CustomPreserveMetadataOption::Common,
+                              .RemoveMakerNote = dropsMakerNote,
                               .Dimensions = size,
                               .ColorSpace = colorSpace};
         if (input.Metadata.Exif)
@@ -234,8 +276,17 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
             metadata.MoreExif.push_back(patched.isEmpty() ? more : patched);
         }
         metadata.Xmp = PatchXmpDimensions(PatchXmpOrientation(input.Metadata.Xmp, orientation), size);
-        metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
+        // Photoshop's thumbnail shows the old pixels, as EXIF's did.
+        metadata.PhotoshopResources = WithoutPhotoshopResources(
+            input.Metadata.PhotoshopResources, {PhotoshopResourceId::OldThumbnail, PhotoshopResourceId::Thumbnail});
         metadata.Comments = input.Metadata.Comments;
+        // What came too large for a JPEG's segments is left out; a thumbnail asked for that then has no room fails
+        // the output, in words, as one without it was not asked for.
+        if (format == CustomExportImageFormat::Jpeg)
+            FitIntoSegments(metadata, output);
+        if (!input.Metadata.LeftOutOfExif.isEmpty() && HoldsExif(format) && !metadata.Exif.isEmpty())
+            output.LeaveOut("Of its EXIF tags, " + input.Metadata.LeftOutOfExif.join(", ") +
+                            " had to be left out: the block that carries them holds 64 KB, as a JPEG's does.");
     }
     if (!thumbnail.isEmpty()) {
         // A block made for it says the picture's resolution, as its JFIF segment does.
@@ -389,9 +440,10 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
                 ? 1
                 : ExifColorSpace(ExportEmbedColorProfileMethod::Both, settings.IccProfile).value_or(0xFFFF)) == 1;
     settings.Metadata = CarriedMetadata(
-        input, options, options.FrameOptions.front().MetadataOrientation, firstPlan.Area.size(), colorSpace, isSrgb,
+        input, options, format, options.FrameOptions.front().MetadataOrientation, firstPlan.Area.size(), colorSpace,
+        isSrgb,
         settings.DpiX > 0 && settings.DpiY > 0 ? std::optional(std::pair(settings.DpiX, settings.DpiY)) : std::nullopt,
-        std::move(thumbnail));
+        std::move(thumbnail), output);
     // With PreferExifTag, the tag alone says sRGB where the block has it.
     if (options.EmbedColorProfileMethod == ExportEmbedColorProfileMethod::PreferExifTag && colorSpace == 1 &&
         ReadExifColorSpace(settings.Metadata.Exif) == 1)
@@ -468,7 +520,9 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
     if (input.Container == CustomImageContainerFormat::Jpeg)
         first.WantedSize = DecodedSizeFor(input.Info.Size, options.FrameOptions.front(), options.Rendering);
     input.First = std::make_shared<const ImageFrame>(input.Source->Decode(first, cancellation));
-    input.Metadata = input.Source->Metadata();
+    // A TIFF-like file's metadata is read in a worker, which only an output that keeps it asks for.
+    if (options.PreserveMetadata != CustomPreserveMetadataOption::None)
+        input.Metadata = input.Source->Metadata();
     if (input.Container == CustomImageContainerFormat::Jpeg)
         input.Quality = EstimateJpegQuality(media);
     Transcode(input, options, output, cancellation);

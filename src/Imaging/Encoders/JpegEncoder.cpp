@@ -25,7 +25,6 @@
 namespace Vistaloom {
 namespace {
 
-constexpr int maxMarkerPayload = 65533;
 constexpr char xmpSignature[] = "http://ns.adobe.com/xap/1.0/";
 constexpr char photoshopSignature[] = "Photoshop 3.0";
 
@@ -60,7 +59,7 @@ public:
     void Marker(int marker, const char* signature, std::size_t signatureSize, QByteArrayView data, const char* name) {
         if (data.isEmpty())
             return;
-        if (signatureSize + static_cast<std::size_t>(data.size()) > maxMarkerPayload)
+        if (static_cast<qsizetype>(signatureSize) + data.size() > JpegSegment::MostData)
             throw MediaLoadError(CustomMediaIOError::Other,
                                  std::string("The metadata to keep does not fit: a JPEG holds its ") + name +
                                      " in 64 KB, and this one is larger.");
@@ -268,7 +267,7 @@ private:
                                    static_cast<unsigned>(settings.IccProfile.size()));
         // Photoshop's resources may run on over several segments, which readers join.
         const QByteArrayView resources(settings.Metadata.PhotoshopResources);
-        constexpr qsizetype resourcesPerSegment = maxMarkerPayload - sizeof photoshopSignature;
+        constexpr qsizetype resourcesPerSegment = JpegSegment::MostData - sizeof photoshopSignature;
         for (qsizetype at = 0; at < resources.size(); at += resourcesPerSegment)
             jpeg.Marker(JPEG_APP0 + 13, photoshopSignature, sizeof photoshopSignature,
                         resources.sliced(at, std::min(resourcesPerSegment, resources.size() - at)),

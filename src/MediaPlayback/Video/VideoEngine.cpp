@@ -304,7 +304,8 @@ private:
     }
 
     /// For a file that has gone wrong as it was read or decoded, and cannot go on: it stops where it had come to, and
-    /// its tracks are no longer offered.
+    /// its tracks are no longer offered. An MP4 or MOV whose index, at its front, places samples past its end was cut
+    /// short, which is said as it is of one cut before an index at its end.
     const VideoStatus& FailDecoding(double position) {
         mpv.Set("pause", "yes");
         isPlaying = false;
@@ -312,7 +313,10 @@ private:
         status = {.Position = TimeSpan::FromSeconds(position),
                   .Duration = std::max(status.Duration, TimeSpan::FromSeconds(mpv.Number("duration").value_or(0))),
                   .Format = status.Format,
-                  .Failure = LibraryFailure(MediaPlayerError::DecodingError, nullptr)};
+                  .Failure = IsoLength() == IsoMediaLength::CutInSamples
+                                 ? Failure(MediaPlayerError::DecodingError,
+                                           "The file is incomplete: it was cut off before its end.")
+                                 : LibraryFailure(MediaPlayerError::DecodingError, nullptr)};
         return status;
     }
 

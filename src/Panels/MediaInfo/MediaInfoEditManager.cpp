@@ -203,7 +203,8 @@ Task<CustomFileList> MediaInfoEditManager::TryGetFilesToStartEdit() {
     CustomFileList files = fileStore.GetFiles();
     if (files.empty())
         co_return files;
-    if (const auto bar = co_await RunOnPool([storage = StorageFiles(files)] { return WhyAnyNotWritable(storage); });
+    if (const auto bar =
+            co_await RunFirstOnPool([storage = StorageFiles(files)] { return WhyAnyNotWritable(storage); });
         bar != FileHelper::WriteBar::None) {
         ShowReadOnlyMessageDialog(bar, files.size() > 1);
         co_return {};
@@ -422,7 +423,8 @@ Task<bool> MediaInfoEditManager::StartEditFileName() {
     const CustomFileList files = fileStore.GetFiles();
     if (files.size() != 1)
         co_return false;
-    if (const auto bar = co_await RunOnPool([storage = StorageFiles(files)] { return WhyAnyNotWritable(storage); });
+    if (const auto bar =
+            co_await RunFirstOnPool([storage = StorageFiles(files)] { return WhyAnyNotWritable(storage); });
         bar != FileHelper::WriteBar::None) {
         ShowReadOnlyMessageDialog(bar, false);
         co_return false;

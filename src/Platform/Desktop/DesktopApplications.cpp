@@ -301,15 +301,15 @@ std::optional<std::vector<std::string>> CommandLineFor(const Application& applic
     return command;
 }
 
-bool Start(const Application& application, const fs::path& item) {
+std::optional<Started> Start(const Application& application, const fs::path& item) {
     if (application.IsBusActivated && StartOnBus(application, item))
-        return true;
+        return Started{};
     auto command = CommandLineFor(application, item);
     if (!command)
-        return false;
+        return std::nullopt;
     const fs::path program = Executable(QString::fromStdString(command->front()));
     if (program.empty())
-        return false;
+        return std::nullopt;
     std::vector<char*> arguments;
     for (std::string& argument : *command)
         arguments.push_back(argument.data());
@@ -334,9 +334,15 @@ bool Start(const Application& application, const fs::path& item) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t process = 0;
     if (posix_spawn(&process, program.c_str(), &actions, &attributes, arguments.data(), environ) != 0)
-        return false;
-    std::thread([process] { TEMP_FAILURE_RETRY(waitpid(process, nullptr, 0)); }).detach();
-    return true;
+        return std::nullopt;
+    const TaskCompletionSource<int> ended;
+    std::thread([process, ended] {
+        int status = 0;
+        if (TEMP_FAILURE_RETRY(waitpid(process, &status, 0)) != process)
+            status = 0; // Not ours to tell, as where another took its end.
+        ended.SetResult(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
+    }).detach();
+    return Started{ended.GetTask()};
 }
 
 } // namespace Vistaloom::DesktopApplications

@@ -3,6 +3,8 @@
 // files or starts a process, so they belong on the pool.
 #pragma once
 
+#include "Platform/Task.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -38,8 +40,15 @@ std::vector<Application> For(const std::filesystem::path& item);
 std::optional<std::vector<std::string>> CommandLineFor(const Application& application,
                                                        const std::filesystem::path& item);
 
+/// A program that was started.
+struct Started {
+    /// Completes once its process ends, with its exit status, or 128 and the number of the signal that ended it, as a
+    /// shell tells them. None where the bus started it, in a process that is not ours.
+    std::optional<Task<int>> Ended;
+};
+
 /// Starts the program with `item`: one activated on the bus there, else without a shell, in a session of its own.
-/// Tells whether it started.
-bool Start(const Application& application, const std::filesystem::path& item);
+/// None where it did not start.
+std::optional<Started> Start(const Application& application, const std::filesystem::path& item);
 
 } // namespace Vistaloom::DesktopApplications

@@ -225,10 +225,68 @@ QList<PortalFilter> PortalFilters(const std::vector<FileTypeChoice>& types) {
     return filters;
 }
 
+/// A window's turn to be answered by a chooser. The desktop's chooser does not hold the window as the program's own
+/// picker does, so the window may ask again while one is open: one answer at a time, the newest pick's. Taking a
+/// turn ends the window's turn before, and so does the window's going.
+class ChooserTurn {
+public:
+    static ChooserTurn Take(const QWidget* window) {
+        auto& turns = Turns();
+        const auto found = turns.find(window);
+        if (found == turns.end())
+            QObject::connect(window, &QObject::destroyed, [window] {
+                if (const auto turn = Turns()[window].lock())
+                    turn->SetResult();
+                Turns().erase(window);
+            });
+        else if (const auto before = found->second.lock())
+            before->SetResult();
+        auto ended = std::make_shared<TaskCompletionSource<>>();
+        turns[window] = ended;
+        return ChooserTurn(std::move(ended));
+    }
+
+    /// Completes once a newer pick of the window has begun, or the window has gone.
+    Task<> Ended() const { return ended->GetTask(); }
+
+private:
+    explicit ChooserTurn(std::shared_ptr<TaskCompletionSource<>> ended) : ended(std::move(ended)) {}
+
+    static std::unordered_map<const QWidget*, std::weak_ptr<TaskCompletionSource<>>>& Turns() {
+        static std::unordered_map<const QWidget*, std::weak_ptr<TaskCompletionSource<>>> turns;
+        return turns;
+    }
+
+    std::shared_ptr<TaskCompletionSource<>> ended;
+};
+
+/// A request to the desktop's chooser that has not been answered: as it goes, unanswered, the chooser is closed, so
+/// that it does not stay on the screen for an answer that no one takes.
+class OpenChooserRequest {
+public:
+    explicit OpenChooserRequest(QString path) : path(std::move(path)) {}
+    ~OpenChooserRequest() {
+        if (path.isEmpty())
+            return;
+        const SessionBus::Interface request = SessionBus::Portal("Request");
+        RunOnPool([target = SessionBus::Interface{request.Service, path, request.Name}] {
+            SessionBus::Call(target, "Close", {});
+        });
+    }
+    OpenChooserRequest(const OpenChooserRequest&) = delete;
+    OpenChooserRequest& operator=(const OpenChooserRequest&) = delete;
+
+    void Answered() { path.clear(); }
+
+private:
+    QString path;
+};
+
 /// Asks the desktop's own chooser, which runs in the desktop's process while the window only waits for its answer.
-/// Nothing where the session has none, or it fails; no files where the user cancelled.
+/// Nothing where the session has none, or it fails; no files where the user cancelled or closed it, or where the turn
+/// ends first.
 Task<std::optional<std::vector<fs::path>>> PickOnDesktop(QPointer<QWidget> parent, FilePickerOptions options, Mode mode,
-                                                         fs::path folder) {
+                                                         fs::path folder, ChooserTurn turn) {
     QVariantMap chooserOptions{{"modal", true},
                                {"accept_label", options.CommitButtonText},
                                {"multiple", mode == Mode::OpenFiles},
@@ -260,11 +318,18 @@ Task<std::optional<std::vector<fs::path>>> PickOnDesktop(QPointer<QWidget> paren
     });
     if (!request)
         co_return std::nullopt;
-    const PortalResponses::Response answer = co_await responses->AnswerTo(*request);
-    if (answer.Code == 1 || !parent)
+    OpenChooserRequest open(*request);
+    const Task<PortalResponses::Response> answered = responses->AnswerTo(*request);
+    co_await WhenAny(answered, turn.Ended());
+    if (!answered.IsCompleted() || !parent)
         co_return std::vector<fs::path>();
-    if (answer.Code != 0)
+    open.Answered();
+    const PortalResponses::Response answer = answered.Result();
+    if (answer.IsPortalGone)
         co_return std::nullopt;
+    // Cancelled (1), or closed in another way (2), as the desktop's chooser is by Escape: the user's answer too.
+    if (answer.Code != 0)
+        co_return std::vector<fs::path>();
     std::vector<fs::path> paths;
     for (const QString& uri : qdbus_cast<QStringList>(answer.Results.value("uris")))
         if (const auto path = PathFromFileUri(uri.toUtf8()))
@@ -314,6 +379,9 @@ Task<std::vector<fs::path>> PickInWindow(QPointer<QWidget> parent, FilePickerOpt
 }
 
 Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions options, Mode mode) {
+    if (!parent)
+        co_return {};
+    const ChooserTurn turn = ChooserTurn::Take(parent->window());
     const fs::path shown = ShownFileFolder(parent, options);
     const Task<PickerStart> looking = RunOnPickerThread([options, shown] { return StartOf(options, shown); });
     if (!looking.IsCompleted()) {
@@ -327,8 +395,8 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
     const fs::path& suggested = options.SuggestedFileName;
     const fs::path folder = mode == Mode::Save && IsSuggestedPath(suggested) ? suggested.parent_path() : start.Folder;
 
-    std::optional<std::vector<fs::path>> paths = co_await PickOnDesktop(parent, options, mode, folder);
-    if (!paths && parent)
+    std::optional<std::vector<fs::path>> paths = co_await PickOnDesktop(parent, options, mode, folder, turn);
+    if (!paths && parent && !turn.Ended().IsCompleted())
         paths = co_await PickInWindow(parent, options, mode, start, folder);
     if (!paths || paths->empty())
         co_return {};

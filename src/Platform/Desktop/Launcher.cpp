@@ -41,7 +41,7 @@ Task<bool> ShowInFolder(std::filesystem::path folder, std::vector<std::filesyste
         co_return true;
     co_return co_await RunOnPool([folder] {
         const std::vector<DesktopApplications::Application> programs = DesktopApplications::For(folder);
-        return !programs.empty() && DesktopApplications::Start(programs.front(), folder);
+        return !programs.empty() && DesktopApplications::Start(programs.front(), folder).has_value();
     });
 }
 

@@ -26,16 +26,23 @@ public:
         std::uint32_t Code = 2;
         /// What the request gives, such as the files chosen.
         QVariantMap Results;
+        /// The portal went away, as one that crashed does, with the request unanswered: it has failed, and no user
+        /// has answered it.
+        bool IsPortalGone = false;
     };
 
     /// Takes the object path of a request.
-    Task<Response> AnswerTo(const QString& request) { return outcomes[request].GetTask(); }
+    Task<Response> AnswerTo(const QString& request);
     Task<std::uint32_t> ResponseTo(QString request);
 
 private:
     Q_SLOT void HandleResponse(const QDBusMessage& response);
+    Q_SLOT void HandleOwnerChange(const QString& name, const QString& oldOwner, const QString& newOwner);
 
     std::map<QString, TaskCompletionSource<Response>> outcomes;
+    /// The portal went since the request was made, maybe before its answer was asked for; a portal started again, as
+    /// the bus starts it for a call, answers that call.
+    bool isPortalGone = false;
 };
 
 } // namespace Vistaloom

@@ -8,18 +8,23 @@
 
 #include <QCryptographicHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -41,9 +46,13 @@ fs::path RealDataFolder() {
     return unresolved ? AppFolders::LocalData() : real;
 }
 
-/// From the data folder as it really lies.
-std::string SocketName(const fs::path& dataPath, const std::string& role) {
-    const auto hash = QCryptographicHash::hash(QByteArray::fromStdString(dataPath), QCryptographicHash::Sha1);
+/// From the data folder itself, which is the same whatever path leads to it, as a read-only mount of it does.
+std::string SocketName(const FileDescriptor& data, const std::string& role) {
+    struct stat status{};
+    fstat(data.Get(), &status);
+    const QByteArray folder =
+        QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino));
+    const auto hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha1);
     return "vistaloom-" + hash.toHex().left(12).toStdString() + (role == "instance" ? "" : "-" + role);
 }
 
@@ -56,7 +65,9 @@ sockaddr_un SocketAddress(int folder, const std::string& name) {
 
 /// Where an instance's socket may lie: where its record says, where this environment would put it, and in the data
 /// folder, where an instance puts it whose environment has no runtime folder to write.
-std::vector<fs::path> SocketCandidates(const FileDescriptor& data, const fs::path& dataPath, const std::string& role) {
+/// `isRecorded` tells whether the first is the record's.
+std::vector<fs::path> SocketCandidates(const FileDescriptor& data, const fs::path& dataPath, const std::string& role,
+                                       bool& isRecorded) {
     std::vector<fs::path> candidates;
     if (const FileDescriptor record(
             openat(data.Get(), (role + ".socket").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -65,23 +76,79 @@ std::vector<fs::path> SocketCandidates(const FileDescriptor& data, const fs::pat
         if (const ssize_t size = read(record.Get(), text.data(), text.size() - 1); size > 0)
             candidates.emplace_back(std::string(text.data(), size));
     }
+    isRecorded = !candidates.empty() && candidates.front().is_absolute() && candidates.front().has_filename();
     for (const fs::path& folder : {SingleInstance::SocketFolder(), dataPath})
-        if (const fs::path socket = folder / SocketName(dataPath, role);
+        if (const fs::path socket = folder / SocketName(data, role);
             std::ranges::find(candidates, socket) == candidates.end())
             candidates.push_back(socket);
     std::erase_if(candidates, [](const fs::path& path) { return !path.is_absolute() || !path.has_filename(); });
     return candidates;
 }
 
-/// The first byte of what the instances lock, which one that runs and is not closing holds under a read lock: a byte
-/// lock, apart from the lock that makes it the instance.
-struct flock FirstByte(short type) {
+/// Bytes of what the instances lock, which each holds under a read lock by a byte lock, apart from the lock that makes
+/// it the instance: the first while it runs and is not closing, the second from its lock on until its end, which tells
+/// Vistaloom from another program that may hold the lock.
+constexpr off_t runningByte = 0;
+constexpr off_t vistaloomByte = 1;
+
+struct flock ByteOf(off_t byte, short type) {
     struct flock range{};
     range.l_type = type;
     range.l_whence = SEEK_SET;
+    range.l_start = byte;
     range.l_len = 1;
     return range;
 }
+
+/// Whether another open file holds `byte` of the one that `lock` is open on under a read lock.
+bool IsByteHeld(int lock, off_t byte) {
+    struct flock probe = ByteOf(byte, F_WRLCK);
+    return fcntl(lock, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
+}
+
+/// The process that holds the whole-file lock on what `lock` is open on, as the kernel lists it; nothing where it
+/// cannot be told.
+std::optional<pid_t> LockHolder(int lock) {
+    struct stat status{};
+    if (fstat(lock, &status) != 0)
+        return std::nullopt;
+    // As "1: FLOCK  ADVISORY  WRITE 1234 00:2d:5678 0 EOF", its device in hexadecimal; a waiter's has "->" first.
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, access, where;
+        long process = 0;
+        if (!(fields >> number >> kind >> advisory >> access >> process >> where) || kind != "FLOCK")
+            continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) == 3 && major == ::major(status.st_dev) &&
+            minor == ::minor(status.st_dev) && inode == status.st_ino && process > 0)
+            return pid_t(process);
+    }
+    return std::nullopt;
+}
+
+/// Marks what HandOver() does as waiting on the disk, for as long as it lasts.
+class OnTheDisk {
+public:
+    explicit OnTheDisk(std::atomic<std::chrono::steady_clock::rep>& since) : since(since) { Begin(); }
+    ~OnTheDisk() { since = 0; }
+    OnTheDisk(const OnTheDisk&) = delete;
+    OnTheDisk& operator=(const OnTheDisk&) = delete;
+
+    /// Waits on no disk until the result goes, as while the running process is asked, and then on it afresh.
+    [[nodiscard]] auto Away() {
+        since = 0;
+        return qScopeGuard([this] { Begin(); });
+    }
+
+private:
+    void Begin() { since = std::max<std::chrono::steady_clock::rep>(1, Clock::now().time_since_epoch().count()); }
+
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::rep>& since;
+};
 
 FileDescriptor NewSocket(int flags = 0) {
     return FileDescriptor(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0));
@@ -187,36 +254,51 @@ fs::path SingleInstance::SocketFolder() {
     return runtime.is_absolute() && access(runtime.c_str(), W_OK) == 0 ? runtime : RealDataFolder();
 }
 
+std::optional<std::chrono::steady_clock::duration> SingleInstance::DiskWait() const {
+    using Clock = std::chrono::steady_clock;
+    const Clock::rep since = onTheDiskSince;
+    if (since == 0)
+        return std::nullopt;
+    return Clock::now().time_since_epoch() - Clock::duration(since);
+}
+
 HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     using enum HandOverOutcome;
-    const auto unlockable = [this](const fs::path& path, int error) {
+    OnTheDisk disk(onTheDiskSince);
+    const auto unlockable = [this](LockFailureCause cause, const fs::path& path, int error) {
+        failureCause = cause;
+        failureCode = error;
         lockFailure = QString("%1: %2").arg(ToDisplayText(path), QString::fromLocal8Bit(std::strerror(error)));
         return Unlockable;
     };
     try {
         CreatePrivateFolder(AppFolders::LocalData());
     } catch (const FileError& error) {
-        lockFailure = QString("%1: %2").arg(ToDisplayText(error.Path()), error.Reason());
-        return Unlockable;
+        return unlockable(LockFailureCause::Making, error.Path(), error.Code());
     }
     const fs::path dataPath = RealDataFolder();
     data = FileDescriptor(open(dataPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!data)
-        return unlockable(dataPath, errno);
-    // The commit routine, which puts a new file in place of the old by a rename, would give a second start another
-    // inode to lock than the first holds: the lock file is its own. It is taken away while it is held.
-    // A folder that may not be written, as a data folder of mode 555, has no room for the lock file: the folder itself
-    // is locked then, as every start that finds no lock file there does. No start becomes the instance without a lock.
-    const auto openLock = [this, &dataPath] {
+        return unlockable(LockFailureCause::Locking, dataPath, errno);
+    // The program's lock is on the folder itself, which is one inode whatever path leads to it, a read-only mount of it
+    // among them, and which no rename of the files in it replaces. Where the folder cannot be locked, as on a network
+    // share, and for the other roles, which must not take the program's lock, a lock file of its own serves: opened for
+    // writing where it may be, as such a share's lock wants, and else only for reading.
+    const auto openLockFile = [this] {
         FileDescriptor file(openat(data.Get(), lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-        // Only the program's own: another role that locked the folder would take the program's lock for its own.
-        isFolderLocked = !file && role == "instance";
-        return isFolderLocked ? FileDescriptor(open(dataPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-                              : std::move(file);
+        if (!file && (errno == EROFS || errno == EACCES))
+            file = FileDescriptor(openat(data.Get(), lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        return file;
     };
-    FileDescriptor lockFile = openLock();
+    FileDescriptor lockFile;
+    if (role == "instance")
+        lockFile = FileDescriptor(open(dataPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    isFolderLocked = static_cast<bool>(lockFile);
+    if (!isFolderLocked)
+        lockFile = openLockFile();
+    const auto locked = [&] { return isFolderLocked ? dataPath : dataPath / lockName; };
     if (!lockFile)
-        return unlockable(dataPath, errno);
+        return unlockable(LockFailureCause::Locking, locked(), errno);
 
     // Whoever holds the lock is the instance. It may be just starting or just ending, so try for a while.
     std::optional<std::chrono::steady_clock::time_point> answerDue;
@@ -224,13 +306,16 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
         if (flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0) {
             // One that ended while this waited has taken its lock file away, and a later start may have made another.
             if (!isFolderLocked && !NamesFile(data, lockName, lockFile)) {
-                if (lockFile = openLock(); !lockFile)
-                    return unlockable(dataPath, errno);
+                if (lockFile = openLockFile(); !lockFile)
+                    return unlockable(LockFailureCause::Locking, locked(), errno);
                 continue;
             }
             folderPath = SocketFolder();
-            socketName = SocketName(dataPath, role);
+            socketName = SocketName(data, role);
             folder = FileDescriptor(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            // Held as long as the lock: what tells a start that the holder is Vistaloom, closing or not.
+            struct flock mark = ByteOf(vistaloomByte, F_RDLCK);
+            fcntl(lockFile.Get(), F_OFD_SETLK, &mark);
             // One that cannot take later starts, as in a folder that may not be written, holds the data folder all
             // the same: the starts are told that it does not take them.
             lock = std::move(lockFile);
@@ -240,15 +325,28 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
             return Instance;
         }
         // Only a lock that another holds means another instance: a lock that cannot be had at all, as on a share whose
-        // lock manager does not answer, leaves this start unable to tell.
+        // lock manager does not answer, or one that such a share refuses to a file that may only be read, leaves this
+        // start unable to tell.
         if (errno == EINTR)
             continue;
+        if (errno != EWOULDBLOCK && isFolderLocked) {
+            // A file system that locks no folder locks none for any start: each takes the lock file then.
+            isFolderLocked = false;
+            if (lockFile = openLockFile(); !lockFile)
+                return unlockable(LockFailureCause::Locking, locked(), errno);
+            continue;
+        }
         if (errno != EWOULDBLOCK)
-            return unlockable(dataPath, errno);
-        for (const fs::path& socket : SocketCandidates(data, dataPath, role)) {
+            return unlockable(LockFailureCause::Locking, locked(), errno);
+        bool isRecorded = false;
+        const std::vector<fs::path> candidates = SocketCandidates(data, dataPath, role, isRecorded);
+        recordedSocket = candidates.empty() ? fs::path() : candidates.front();
+        socketAbsence = isRecorded ? SocketAbsence::Removed : SocketAbsence::NeverMade;
+        for (const fs::path& socket : candidates) {
             const FileDescriptor connection = Connect(socket);
             if (!connection)
                 continue;
+            const auto away = disk.Away();
             const auto now = std::chrono::steady_clock::now();
             answerDue = answerDue.value_or(now + longestAnswer);
             LimitWaiting(connection.Get(), *answerDue - now);
@@ -263,13 +361,22 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
                 return Unanswered;
             }
         }
+        const auto away = disk.Away();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // Held all the while, with nobody taking starts: its holder is closing, unless it says that it runs without a
-    // socket. A second process beside it would write the same data folder.
-    struct flock probe = FirstByte(F_WRLCK);
-    const bool runs = fcntl(lockFile.Get(), F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
-    return runs ? Unreachable : Closing;
+    // socket, or is not Vistaloom at all. A second process beside it would write the same data folder.
+    if (IsByteHeld(lockFile.Get(), runningByte)) {
+        // Its record says where its socket lay: the folder may have gone with it.
+        std::error_code unknown;
+        if (socketAbsence == SocketAbsence::Removed && !fs::is_directory(recordedSocket.parent_path(), unknown))
+            socketAbsence = SocketAbsence::FolderGone;
+        return Unreachable;
+    }
+    if (IsByteHeld(lockFile.Get(), vistaloomByte))
+        return Closing;
+    unanswering = LockHolder(lockFile.Get());
+    return HeldByAnother;
 }
 
 SingleInstance::Socket SingleInstance::OpenSocket(const Places& places) {
@@ -281,7 +388,8 @@ SingleInstance::Socket SingleInstance::OpenSocket(const Places& places) {
     // Through an open file of its own, which closing lets go of.
     opened.Running =
         FileDescriptor(open(("/proc/self/fd/" + std::to_string(places.Lock)).c_str(), O_RDONLY | O_CLOEXEC));
-    if (struct flock mark = FirstByte(F_RDLCK); opened.Running && fcntl(opened.Running.Get(), F_OFD_SETLK, &mark) != 0)
+    if (struct flock mark = ByteOf(runningByte, F_RDLCK);
+        opened.Running && fcntl(opened.Running.Get(), F_OFD_SETLK, &mark) != 0)
         opened.Running = {};
     if (places.Folder < 0 ||
         bind(opened.Listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||

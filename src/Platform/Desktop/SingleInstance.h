@@ -1,5 +1,6 @@
 // One process serves all windows: a later start hands its arguments to the running one and ends. What makes a process
-// the one is a lock in the data folder itself, which every start shares whatever its environment says; its socket lies
+// the one is a lock on the data folder itself, which every start shares whatever its environment says and whatever path
+// leads it there, a read-only one among them; its socket lies
 // in the runtime folder of the environment that it started in, and a record in the data folder says where, for a start
 // from another environment (ssh, su, cron) to find. Interface thread.
 #pragma once
@@ -8,6 +9,8 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -39,8 +42,31 @@ enum class HandOverOutcome {
     /// sockets may not be written. This one is not to start beside it.
     Unreachable,
     /// The data folder could not be locked, as on a network share whose lock manager does not answer, or could not be
-    /// made: this one cannot tell whether another runs on it, and is not to start. LockFailure() says why.
+    /// made: this one cannot tell whether another runs on it, and is not to start. LockFailure() says why, and
+    /// FailureCause() what of.
     Unlockable,
+    /// Another program than Vistaloom holds the lock on the data folder, as a backup tool or a script may. This one is
+    /// not to start beside it. UnansweringInstance() is that program, when it can be told.
+    HeldByAnother,
+};
+
+/// What a start that could not lock the data folder could not do, for advice that fits.
+enum class LockFailureCause {
+    /// The folder could not be made, as where its parent may not be written, or on a full or read-only disk.
+    Making,
+    /// The folder is there but could not be locked, as on a share whose lock manager does not answer, or on a
+    /// read-only one whose locks need a file that may be written.
+    Locking,
+};
+
+/// Why a running process that holds the data folder has no socket that a start reaches.
+enum class SocketAbsence {
+    /// Its socket was never made, as in a folder that may not be written.
+    NeverMade,
+    /// The folder in which it lay has gone since it started, as a runtime folder does at a logout.
+    FolderGone,
+    /// Its folder is there, but its socket has been removed from it.
+    Removed,
 };
 
 class SingleInstance : public QObject {
@@ -59,8 +85,18 @@ public:
     std::optional<pid_t> UnansweringInstance() const { return unanswering; }
     /// Why the data folder could not be locked, for people: its path and the system's reason.
     const QString& LockFailure() const { return lockFailure; }
+    LockFailureCause FailureCause() const { return failureCause; }
+    /// The system's reason, as an errno value.
+    int FailureCode() const { return failureCode; }
+    /// For an Unreachable outcome: why no socket took the start, and where the one lay that the instance recorded, or
+    /// where it would lie, in this environment's folder of sockets, when it recorded none.
+    SocketAbsence WhySocketless() const { return socketAbsence; }
+    const std::filesystem::path& RecordedSocket() const { return recordedSocket; }
     /// Where the socket of an instance started in this environment lies.
     static std::filesystem::path SocketFolder();
+    /// How long HandOver(), running on another thread, has been waiting on the data folder's disk, as on a share that
+    /// does not answer; nothing while it waits on none, as for an answer of the running process. Any thread.
+    std::optional<std::chrono::steady_clock::duration> DiskWait() const;
 
     /// Begins to take later starts, once there is an application object.
     void Listen();
@@ -112,7 +148,8 @@ private:
     /// stopped answering by the time the window closes.
     std::string socketName;
     FileDescriptor lock;
-    /// What is locked is the folder itself, as no lock file could be made there.
+    /// What is locked is the folder itself. A lock file serves only where the folder cannot be locked, as on a
+    /// network share, and for the roles of starts that wait, which must not take the program's lock.
     bool isFolderLocked = false;
     /// Holds a byte lock while this instance runs and is not closing, so that a start that finds no socket can tell
     /// the one from the other.
@@ -121,6 +158,12 @@ private:
     std::unique_ptr<QObject> notifier;
     std::optional<pid_t> unanswering;
     QString lockFailure;
+    LockFailureCause failureCause = LockFailureCause::Locking;
+    int failureCode = 0;
+    SocketAbsence socketAbsence = SocketAbsence::NeverMade;
+    std::filesystem::path recordedSocket;
+    /// Since when HandOver() has waited on the disk, in ticks of the steady clock; 0 while it does not.
+    std::atomic<std::chrono::steady_clock::rep> onTheDiskSince = 0;
     /// What a resumption opens on the pool, until the interface thread takes it; a close meanwhile takes it away.
     std::shared_ptr<Socket> resumed;
 };

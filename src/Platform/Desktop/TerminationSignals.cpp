@@ -2,9 +2,13 @@
 
 #include <QSocketNotifier>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include <poll.h>
 #include <pthread.h>
@@ -16,13 +20,11 @@ namespace Vistaloom {
 
 namespace {
 
-/// Those that the interface thread has not taken yet. Written by the taking thread and reset by the interface thread.
-std::atomic<int> untaken = 0;
 /// How long the interface thread may leave a signal untaken before it counts as stuck. Those that come together, as a
 /// closed terminal's two SIGHUPs or a logout's SIGTERM and SIGHUP do, are one request to end, and are taken as one.
 constexpr std::chrono::seconds stuckAfter{1};
 
-sigset_t Taken() {
+sigset_t Blocked() {
     sigset_t taken;
     sigemptyset(&taken);
     for (const int number : {SIGTERM, SIGINT, SIGHUP})
@@ -32,12 +34,121 @@ sigset_t Taken() {
 
 /// In a child that fork gave, before it runs another program: only what is safe there.
 void UnblockInChild() {
-    const sigset_t taken = Taken();
+    const sigset_t taken = Blocked();
     pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
 }
 
-/// Ends the process as the signal would have, had it not been blocked.
-[[noreturn]] void EndBy(int number) {
+/// The one thread that takes the signals, for the life of the process, and where it hands them.
+class Taker {
+public:
+    static Taker& Get() {
+        // Never destroyed: the thread runs until the process ends.
+        static Taker* const taker = new Taker;
+        return *taker;
+    }
+
+    void EndUntaken() {
+        const std::scoped_lock held(lock);
+        endsUntaken = true;
+        Wake();
+    }
+
+    /// From now on they go to `event`, until Release(); those untaken before are not its own.
+    void HandTo(int event) {
+        const std::scoped_lock held(lock);
+        receiver = event;
+        untaken = 0;
+        Wake();
+    }
+
+    void Release(int event) {
+        const std::scoped_lock held(lock);
+        if (receiver == event)
+            receiver = -1;
+        Wake();
+    }
+
+    /// Resets the count once the interface thread has taken those before: a later signal then asks again.
+    void Taken() { untaken = 0; }
+    int Last() const { return last; }
+
+private:
+    Taker() : wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        sigset_t taken = Blocked();
+        // A program that was started with nohup is meant to outlive its terminal: it is left to ignore SIGHUP.
+        if (struct sigaction before{}; sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            sigdelset(&taken, SIGHUP);
+        signals = FileDescriptor(signalfd(-1, &taken, SFD_CLOEXEC | SFD_NONBLOCK));
+        std::thread([this] { Take(); }).detach();
+    }
+
+    void Wake() { eventfd_write(wake.Get(), 1); }
+
+    void Take() {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point firstUntakenAt;
+        for (;;) {
+            bool isListening = false;
+            {
+                const std::scoped_lock held(lock);
+                isListening = receiver >= 0 || endsUntaken;
+            }
+            // Where nothing would take them, they stay pending, for an object that comes later.
+            std::array<pollfd, 2> waiting{pollfd{wake.Get(), POLLIN}, pollfd{signals.Get(), POLLIN}};
+            if (TEMP_FAILURE_RETRY(poll(waiting.data(), isListening ? 2 : 1, -1)) <= 0)
+                continue;
+            if (waiting[0].revents & POLLIN) {
+                eventfd_t count = 0;
+                eventfd_read(wake.Get(), &count);
+                continue;
+            }
+            signalfd_siginfo info{};
+            if (read(signals.Get(), &info, sizeof info) != sizeof info)
+                continue;
+            const int number = int(info.ssi_signo);
+            const std::scoped_lock held(lock);
+            // Read as the object that was to take it went: the process ends by it, unless only an object may end it.
+            if (receiver < 0) {
+                if (endsUntaken)
+                    TerminationSignals::EndAsBy(number);
+                continue;
+            }
+            const auto now = Clock::now();
+            last = number;
+            if (untaken.fetch_add(1) == 0)
+                firstUntakenAt = now;
+            else if (now - firstUntakenAt > stuckAfter)
+                TerminationSignals::EndAsBy(number);
+            eventfd_write(receiver, 1);
+        }
+    }
+
+    std::mutex lock;
+    int receiver = -1;
+    bool endsUntaken = false;
+    /// Those that the interface thread has not taken yet.
+    std::atomic<int> untaken = 0;
+    std::atomic<int> last = 0;
+    FileDescriptor wake;
+    FileDescriptor signals;
+};
+
+} // namespace
+
+void TerminationSignals::BlockInEveryThread() {
+    const sigset_t taken = Blocked();
+    pthread_sigmask(SIG_BLOCK, &taken, nullptr);
+    static const bool once = [] { return pthread_atfork(nullptr, nullptr, UnblockInChild) == 0; }();
+    (void)once;
+}
+
+void TerminationSignals::TakeFromTheStart() {
+    BlockInEveryThread();
+    Taker::Get().EndUntaken();
+}
+
+void TerminationSignals::EndAsBy(int number) {
+    std::fflush(stderr);
     signal(number, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -47,53 +158,20 @@ void UnblockInChild() {
     std::_Exit(128 + number);
 }
 
-} // namespace
-
-void TerminationSignals::BlockInEveryThread() {
-    const sigset_t taken = Taken();
-    pthread_sigmask(SIG_BLOCK, &taken, nullptr);
-    static const bool once = [] { return pthread_atfork(nullptr, nullptr, UnblockInChild) == 0; }();
-    (void)once;
-}
-
 TerminationSignals::TerminationSignals(QObject* parent)
-    : QObject(parent), event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), stop(eventfd(0, EFD_CLOEXEC)) {
-    sigset_t taken = Taken();
-    // A program that was started with nohup is meant to outlive its terminal: it is left to ignore SIGHUP.
-    if (struct sigaction before{}; sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
-        sigdelset(&taken, SIGHUP);
-    signals = FileDescriptor(signalfd(-1, &taken, SFD_CLOEXEC));
-    untaken = 0;
+    : QObject(parent), event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     connect(new QSocketNotifier(event.Get(), QSocketNotifier::Read, this), &QSocketNotifier::activated, this, [this] {
         if (eventfd_t count = 0; eventfd_read(event.Get(), &count) == 0) {
-            untaken = 0;
-            Q_EMIT Received();
+            const int number = Taker::Get().Last();
+            Taker::Get().Taken();
+            Q_EMIT Received(number);
         }
     });
-    taker = std::thread([this] { Take(); });
+    Taker::Get().HandTo(event.Get());
 }
 
 TerminationSignals::~TerminationSignals() {
-    eventfd_write(stop.Get(), 1);
-    taker.join();
-}
-
-void TerminationSignals::Take() {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point firstUntakenAt;
-    std::array<pollfd, 2> waiting{pollfd{signals.Get(), POLLIN}, pollfd{stop.Get(), POLLIN}};
-    while (TEMP_FAILURE_RETRY(poll(waiting.data(), waiting.size(), -1)) > 0 && !(waiting[1].revents & POLLIN)) {
-        signalfd_siginfo info{};
-        if (read(signals.Get(), &info, sizeof info) != sizeof info)
-            continue;
-        const auto now = Clock::now();
-        // The interface thread resets the count once it has taken those before: a later signal then asks again.
-        if (untaken.fetch_add(1) == 0)
-            firstUntakenAt = now;
-        else if (now - firstUntakenAt > stuckAfter)
-            EndBy(int(info.ssi_signo));
-        eventfd_write(event.Get(), 1);
-    }
+    Taker::Get().Release(event.Get());
 }
 
 } // namespace Vistaloom

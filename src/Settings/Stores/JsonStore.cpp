@@ -164,6 +164,9 @@ JsonStore::BackupCopy JsonStore::CopyToBackup(const std::filesystem::path& file,
     std::vector<RecordedFile> copies = record.Read();
     for (const RecordedFile& copy : copies) {
         if (copy.Size == input.Status().Size && HaveSameBytes(file, file.parent_path() / copy.Name)) {
+            // Listed as it is already: there is nothing to write, as in a folder that has become read-only since.
+            if (copy.IsKeptAlways || !isKeptAlways)
+                return {file.parent_path() / copy.Name, record.SetAside()};
             RecordedFile same = copy;
             same.IsKeptAlways = same.IsKeptAlways || isKeptAlways;
             std::optional<FileError> recordFailure = RecordCopy(record, std::move(copies), same);

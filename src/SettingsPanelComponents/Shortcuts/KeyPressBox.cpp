@@ -20,7 +20,9 @@ bool KeyPressBox::event(QEvent* event) {
         return QLineEdit::event(event);
 
     const VirtualKey key = ToVirtualKey(*static_cast<QKeyEvent*>(event));
-    if (key == VirtualKey::Enter || key == VirtualKey::Tab) {
+    // Escape ends the recording as it ends any other, keeping the key that was pressed before it; Escape itself is
+    // still chosen from the row's list of keys.
+    if (key == VirtualKey::Enter || key == VirtualKey::Tab || key == VirtualKey::Escape) {
         Q_EMIT Finished();
     } else if (key != VirtualKey::None && !CustomKeyboardShortcutKnownKeys::IsForbiddenKeyboardShortcutKey(key)) {
         setText(GetKeyName(key));

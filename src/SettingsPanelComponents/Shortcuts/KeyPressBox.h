@@ -16,7 +16,7 @@ public:
 Q_SIGNALS:
     /// Only for keys that can be bound.
     void KeyPressed(Vistaloom::VirtualKey key);
-    /// Enter or Tab.
+    /// Enter, Tab or Escape, which change nothing.
     void Finished();
 
 protected:

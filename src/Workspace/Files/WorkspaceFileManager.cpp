@@ -5,6 +5,7 @@
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/OpenWithDialog.h"
 #include "Foundation/FileHelper.h"
+#include "Platform/Delay.h"
 #include "Platform/Desktop/DesktopApplications.h"
 #include "Platform/Desktop/Launcher.h"
 #include "Platform/Desktop/Trash.h"
@@ -22,6 +23,9 @@ namespace Vistaloom {
 namespace {
 
 using Path = std::filesystem::path;
+
+/// How soon a program that has failed to open the file ends, at the most, to be told as having failed.
+constexpr std::chrono::seconds EndingAtOnce{2};
 
 QString Describe(const CustomFileList& files) {
     return files.size() == 1 ? "the file " + WithWholeName(FileHelper::GetStorageItemPathOrName(files[0]->File().get()))
@@ -48,7 +52,8 @@ Task<> WorkspaceFileManager::ConfirmDeleteFiles(CustomFileList files) {
     const auto slideshowBlock = ui.BlockSlideshowPlay();
     if ((session.Settings().DeleteConfirmation || files.size() > 1) &&
         !co_await ConfirmLoss(&ui, files.size() == 1 ? "Delete file" : "Delete files",
-                              "Are you sure you want to delete " + Describe(files) + "?"))
+                              "Are you sure you want to delete " + Describe(files) +
+                                  (files.size() == 1 ? "? It goes to the trash." : "? They go to the trash.")))
         co_return;
 
     const CustomFileList deleted = co_await DeleteFiles(files);
@@ -197,9 +202,22 @@ Task<bool> WorkspaceFileManager::OpenFileWith(CustomFilePtr file) {
     if (!dialog.Result())
         co_return false;
     const DesktopApplications::Application program = *dialog.Result();
-    if (!co_await RunOnPool([program, path] { return DesktopApplications::Start(program, path); })) {
+    const auto started = co_await RunOnPool([program, path] { return DesktopApplications::Start(program, path); });
+    if (!started) {
         ShowError(&ui, "Failed to start " + Isolated(program.Name) + ".");
         co_return false;
+    }
+    // A program that cannot open the file may say so only by ending at once with an error, as a script or a program
+    // without a window of its own does: that is told here. What it does once it runs is its own.
+    if (started->Ended) {
+        const CancelableDelay patience(EndingAtOnce);
+        co_await WhenAny(*started->Ended, patience.GetTask());
+        if (const int status = started->Ended->IsCompleted() ? started->Ended->Result() : 0; status != 0) {
+            ShowError(&ui, QString("%1 did not open %2: it ended at once, with exit status %3.")
+                               .arg(Isolated(program.Name), Isolated(file->File()->Name()))
+                               .arg(status));
+            co_return false;
+        }
     }
     co_return true;
 }

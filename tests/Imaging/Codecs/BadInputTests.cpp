@@ -230,7 +230,8 @@ TEST_F(Workers, OneThatIsKilledFailsOnlyTheFileThatItHeld) {
     auto decode = FreezeWhileDecoding(MakeTiff({{{8000, 8000}, 1, 1, 2, {std::string(16'000'000, 'x')}}}));
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
     kill(worker, SIGKILL);
-    EXPECT_THAT(decode.get(), testing::HasSubstr("stopped"));
+    EXPECT_THAT(decode.get(),
+                testing::HasSubstr("The decoder was ended from outside Vistaloom while reading the file"));
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
 }
 

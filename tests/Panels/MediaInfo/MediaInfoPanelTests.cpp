@@ -8,6 +8,7 @@
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Platform/Pool.h"
+#include "Platform/SystemCores.h"
 #include "Session/PhotoSession.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
@@ -60,6 +61,23 @@ protected:
         app.ChangeSettings([option](SessionSettings& settings) { settings.EditMetadataSaveOption = option; });
     }
 
+    /// With editing on, holds every thread of the pool until `release` is set, once each of them holds, as a start's
+    /// look at the files would wait for them; gives their number.
+    unsigned HoldThePoolForAStart(const std::shared_future<void>& release) {
+        app.ChangeSettings(
+            [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+        Testing::Settle();
+        const unsigned threads = std::max(16U, 3 * SystemCores::Usable());
+        const auto begun = std::make_shared<std::atomic<unsigned>>(0);
+        for (unsigned i = 0; i < threads; ++i)
+            (void)RunOnPool([release, begun] {
+                ++*begun;
+                release.wait();
+            });
+        EXPECT_TRUE(Testing::WaitUntil([&] { return *begun == threads; }));
+        return threads;
+    }
+
     MediaInfoFieldEditor& Editor(MediaInfoField field) { return panel.Editor(field); }
     bool IsEditing(MediaInfoField field) { return panel.ViewModel().EditInfo().IsEditing(field); }
     QString TitleOnDisk() {
@@ -95,14 +113,9 @@ protected:
 
 // A start that waits for the disk says so from the click on, and what is typed meanwhile goes into the box that opens.
 TEST_F(MediaInfoPanelTest, AStartThatWaitsSaysSoAndItsBoxGetsWhatWasTypedMeanwhile) {
-    app.ChangeSettings(
-        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
-    Testing::Settle();
     // Every thread of the pool waits, and the check of the file behind them.
     std::promise<void> go;
-    const std::shared_future<void> gone = go.get_future().share();
-    for (unsigned i = 0; i < std::max(16U, 3 * std::thread::hardware_concurrency()); ++i)
-        (void)RunOnPool([gone] { gone.wait(); });
+    HoldThePoolForAStart(go.get_future().share());
     Testing::Click(Editor(Title).EditButton());
     for (const char letter : std::string("First title"))
         QTest::keyClick(panel.window()->windowHandle(), letter);
@@ -114,6 +127,44 @@ TEST_F(MediaInfoPanelTest, AStartThatWaitsSaysSoAndItsBoxGetsWhatWasTypedMeanwhi
     Testing::Settle();
     EXPECT_TRUE(TitleBox().toPlainText().endsWith("First title")) << TitleBox().toPlainText().toStdString();
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), opening));
+}
+
+// Keys typed ahead of a box that opens act in it as they would have there, Ctrl+A too; but Enter, which would save a
+// text that was never on screen, goes nowhere, and so does what follows it.
+TEST_F(MediaInfoPanelTest, KeysTypedAheadSelectInTheBoxButEnterSavesNothingUnseen) {
+    std::promise<void> go;
+    HoldThePoolForAStart(go.get_future().share());
+    Testing::Click(Editor(Title).EditButton());
+    QWindow* window = panel.window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const char letter : std::string("Dawn"))
+        QTest::keyClick(window, letter);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, 'x');
+    go.set_value();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return panel.window()->focusWidget() == &TitleBox(); }));
+    Testing::Settle();
+    EXPECT_EQ(TitleBox().toPlainText(), "Dawn");
+    EXPECT_TRUE(IsEditing(Title));
+    EXPECT_FALSE(panel.ViewModel().EditInfo().IsSaving(Title));
+    EXPECT_EQ(TitleOnDisk(), "Ant");
+    // Seen, the text is saved by the next Enter.
+    QTest::keyClick(window, Qt::Key_Return);
+    WaitForTitle("Dawn");
+}
+
+// A start with many files selected does not wait for the work that they queued on the pool, as reading what each of
+// them holds: its look at the disk goes ahead of it.
+TEST_F(MediaInfoPanelTest, AStartGoesAheadOfTheWorkThatWaitsOnThePool) {
+    std::promise<void> first, queued;
+    const unsigned threads = HoldThePoolForAStart(first.get_future().share());
+    const std::shared_future<void> queuedGone = queued.get_future().share();
+    const auto release = qScopeGuard([&] { queued.set_value(); });
+    for (unsigned i = 0; i < 3 * threads; ++i)
+        (void)RunOnPool([queuedGone] { queuedGone.wait(); });
+    Testing::Click(Editor(Title).EditButton());
+    first.set_value();
+    EXPECT_TRUE(Testing::WaitUntil([&] { return IsEditing(Title); }));
 }
 
 TEST_F(MediaInfoPanelTest, ManySelectedFilesShowWhatTheyShareAndALaterChoiceIsNotOverwritten) {

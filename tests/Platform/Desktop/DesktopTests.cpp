@@ -32,6 +32,8 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -314,8 +316,8 @@ TEST(DataPackage, CarriesFilesWithTheirCutMarkAndEncodedPictures) {
     EXPECT_EQ(DataPackage::Image(fromBrowser)->Bytes, "png");
 }
 
-/// The program's files: its socket in the folder of the user's sockets, and its lock and the record of where its socket
-/// lies in the data folder.
+/// The program's files: its socket in the folder of the user's sockets, and the record of where its socket lies in the
+/// data folder, which it locks itself.
 std::vector<fs::path> InstanceFiles() {
     std::vector<fs::path> files;
     for (const fs::path& folder : {fs::path(qgetenv("XDG_RUNTIME_DIR").toStdString()), AppFolders::LocalData()}) {
@@ -344,7 +346,7 @@ TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEndedAndNothingOfItIsL
         first.Listen();
         EXPECT_EQ(Await(second), HandOverOutcome::HandedOver);
         EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
-        ASSERT_EQ(InstanceFiles().size(), 3);
+        ASSERT_EQ(InstanceFiles().size(), 2);
     }
     EXPECT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
     EXPECT_EQ(Await(startAgain()), HandOverOutcome::Instance);
@@ -358,9 +360,9 @@ TEST(SingleInstance, TakesOverTheSocketAndLockThatAKilledInstanceLeft) {
         ASSERT_EQ(earlier.HandOver({}), HandOverOutcome::Instance);
         files = InstanceFiles();
     }
-    ASSERT_EQ(files.size(), 3);
+    ASSERT_EQ(files.size(), 2);
     ASSERT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
-    // What a killed instance leaves: its lock file, the record of its socket, and a socket that nobody listens on.
+    // What a killed instance leaves: the record of its socket, and a socket that nobody listens on.
     const auto socketFile = std::ranges::find_if(
         files, [](const fs::path& file) { return file.filename().native().starts_with("vistaloom-"); });
     ASSERT_NE(socketFile, files.end());
@@ -404,7 +406,7 @@ TEST(SingleInstance, AStartThatTheInstanceDoesNotAnswerGivesUpSoonAndLeavesItInP
     EXPECT_EQ(second.UnansweringInstance(), getpid());
     second.End();
     EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
-    EXPECT_EQ(InstanceFiles().size(), 3);
+    EXPECT_EQ(InstanceFiles().size(), 2);
 
     first.Listen();
     const Invocation later{"/", {"b.jpg"}};
@@ -424,7 +426,7 @@ TEST(SingleInstance, AStartDuringACloseBecomesTheInstanceOnlyOnceTheLockIsFree) 
     closing.Listen();
     closing.Close();
     EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
-    EXPECT_TRUE(WaitUntil([] { return InstanceFiles().size() == 1; }));
+    EXPECT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
 
     // One that ends while the start still tries gives way to it. The start has not given up once it has slept between
     // its tries a while.
@@ -459,7 +461,9 @@ TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
     SingleInstance first;
     ASSERT_EQ(first.HandOver({}), HandOverOutcome::Instance);
     first.Listen();
-    EXPECT_EQ(Await(start()), HandOverOutcome::Unreachable);
+    SingleInstance unreachable;
+    EXPECT_EQ(Await(RunOnPool([&] { return unreachable.HandOver({"/", {"a.jpg"}}); })), HandOverOutcome::Unreachable);
+    EXPECT_EQ(unreachable.WhySocketless(), SocketAbsence::NeverMade);
     first.Close();
     EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
     first.End();
@@ -484,6 +488,83 @@ private:
     const std::optional<QByteArray> data;
 };
 
+// One lock on one object, whatever the path: a start through a read-only mount of the data folder, as a container or a
+// sandbox gives one, and a start through its own path meet, whichever comes first, and the second hands over.
+TEST(SingleInstance, StartsThroughAReadOnlyMountOfTheDataFolderMeetThoseThroughItsPath) {
+    CreatePrivateFolder(AppFolders::LocalData());
+    const TemporaryFolder view;
+    if (mount(AppFolders::LocalData().c_str(), view.Path().c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "A bind mount cannot be made here: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { umount2(view.Path().c_str(), MNT_DETACH); });
+    ASSERT_EQ(mount(nullptr, view.Path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    const auto startThrough = [&](bool isReadOnly, const Invocation& invocation) {
+        std::optional<DataFolderOn> readOnly;
+        if (isReadOnly)
+            readOnly.emplace(view.Path());
+        return Await(RunOnPool([invocation] { return SingleInstance().HandOver(invocation); }));
+    };
+    for (const bool isReadOnlyFirst : {false, true}) {
+        SCOPED_TRACE(isReadOnlyFirst ? "read-only first" : "read-only second");
+        SingleInstance first;
+        {
+            std::optional<DataFolderOn> readOnly;
+            if (isReadOnlyFirst)
+                readOnly.emplace(view.Path());
+            ASSERT_EQ(first.HandOver({}), HandOverOutcome::Instance);
+        }
+        std::optional<Invocation> received;
+        QObject::connect(&first, &SingleInstance::Invoked, [&](const Invocation& given) { received = given; });
+        first.Listen();
+        const Invocation second{"/", {"a.jpg"}};
+        EXPECT_EQ(startThrough(!isReadOnlyFirst, second), HandOverOutcome::HandedOver);
+        EXPECT_TRUE(WaitUntil([&] { return received == second; }));
+        first.Close();
+        EXPECT_EQ(startThrough(!isReadOnlyFirst, second), HandOverOutcome::Closing);
+        first.End();
+        EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
+    }
+}
+
+// An instance whose socket has gone, with the runtime folder that a logout removes or by itself, is told as such, and
+// not as one that could not write its folder.
+TEST(SingleInstance, AStartToldThatTheSocketHasGoneIsToldWhereFrom) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
+    const TemporaryFolder session;
+    const fs::path folder = session / "runtime";
+    fs::create_directory(folder);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
+    SingleInstance instance;
+    ASSERT_EQ(instance.HandOver({}), HandOverOutcome::Instance);
+    instance.Listen();
+    fs::remove_all(folder);
+    const auto start = [] {
+        return Await(RunOnPool([] {
+            SingleInstance start;
+            const HandOverOutcome outcome = start.HandOver({"/", {"a.jpg"}});
+            return std::tuple(outcome, start.WhySocketless(), start.RecordedSocket());
+        }));
+    };
+    const auto [outcome, why, socket] = start();
+    EXPECT_EQ(outcome, HandOverOutcome::Unreachable);
+    EXPECT_EQ(why, SocketAbsence::FolderGone);
+    EXPECT_EQ(socket.parent_path(), folder);
+    // A new session has the folder again, without the socket.
+    fs::create_directory(folder);
+    EXPECT_EQ(std::get<1>(start()), SocketAbsence::Removed);
+}
+
+// A lock on the data folder that another program holds, as a backup tool or a script may take, is told as its, with
+// the process, and not as a Vistaloom that is closing.
+TEST(SingleInstance, ALockThatAnotherProgramHoldsIsToldAsIts) {
+    CreatePrivateFolder(AppFolders::LocalData());
+    const FileDescriptor other(open(AppFolders::LocalData().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(flock(other.Get(), LOCK_EX), 0);
+    SingleInstance start;
+    EXPECT_EQ(Await(RunOnPool([&] { return start.HandOver({"/", {"a.jpg"}}); })), HandOverOutcome::HeldByAnother);
+    EXPECT_EQ(start.UnansweringInstance(), getpid());
+}
+
 // An instance whose data folder lies on a share that has stopped answering lets go of it away from the interface
 // thread, which never waits on the share; the lock goes with the process all the same.
 TEST(SingleInstance, ItsEndNeverWaitsOnAFolderThatDoesNotAnswer) {
@@ -496,9 +577,8 @@ TEST(SingleInstance, ItsEndNeverWaitsOnAFolderThatDoesNotAnswer) {
         SingleInstance instance;
         ASSERT_EQ(instance.HandOver({}), HandOverOutcome::Instance);
         instance.Listen();
-        // The lock, and the record of where the socket lies. Asked through the share, which so has answered what the
-        // start left behind it, as the release of the record once written, before it stops.
-        ASSERT_TRUE(fs::exists(share.Path() / "instance.lock"));
+        // The record of where the socket lies. Asked through the share, which so has answered what the start left
+        // behind it, as the release of the record once written, before it stops.
         ASSERT_TRUE(fs::exists(share.Path() / "instance.socket"));
         share.Stop();
         const auto release = qScopeGuard([&] { share.Release(); });
@@ -531,7 +611,7 @@ TEST(SingleInstance, TakesStartsAgainOnceResumedAndNotWhenClosedAgainMeanwhile) 
     EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
     RunQueuedWork();
     EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
-    EXPECT_EQ(InstanceFiles().size(), 1);
+    EXPECT_TRUE(InstanceFiles().empty());
 }
 
 // Nor does a resumption wait on a data folder whose share has stopped answering.

@@ -153,6 +153,11 @@ QVariantMap ChooserOptions(PrivateSessionBus& bus, const QString& method) {
     return qdbus_cast<QVariantMap>(call.arguments().value(2));
 }
 
+/// Waits for the next call of `method`, and tells whether it came.
+bool IsAsked(PrivateSessionBus& bus, const QString& method) {
+    return bus.TakeCall(method).type() != QDBusMessage::InvalidMessage;
+}
+
 /// The chooser's filters, as "name: pattern pattern".
 QStringList Filters(const QVariant& filters) {
     QStringList read;
@@ -212,12 +217,46 @@ TEST(FilePicker, AsksTheDesktopsChooserAndKeepsItsFolder) {
     EXPECT_EQ(asked["directory"], true);
     EXPECT_EQ(asked["multiple"], false);
 
-    // The user cancelling there gives nothing, and shows no picker of the program's own.
-    bus.PortalResponse = 1;
-    EXPECT_FALSE(Await(PickSingleFile(&window, options)));
-    EXPECT_EQ(ChooserOptions(bus, "OpenFile")["current_folder"].toByteArray(),
-              QByteArray((folder / "album").c_str()) + '\0');
-    EXPECT_FALSE(window.findChild<PickerDialog*>());
+    // The user cancelling there gives nothing, and shows no picker of the program's own; nor does closing it in
+    // another way, as Escape closes the desktop's chooser.
+    for (const uint response : {1U, 2U}) {
+        bus.PortalResponse = response;
+        EXPECT_FALSE(Await(PickSingleFile(&window, options)));
+        EXPECT_EQ(ChooserOptions(bus, "OpenFile")["current_folder"].toByteArray(),
+                  QByteArray((folder / "album").c_str()) + '\0');
+        EXPECT_FALSE(window.findChild<PickerDialog*>()) << response;
+    }
+}
+
+// The desktop's chooser holds no window, which may ask again while one is open: the newer pick is answered, and the
+// chooser before is closed, its late answer no one's. A window that goes closes its chooser.
+TEST(FilePicker, TheDesktopsChooserAnswersAWindowOnceAtATimeAndGoesWithIt) {
+    PrivateSessionBus bus;
+    const TemporaryFolder folder;
+    fs::create_directory(folder / "album");
+    auto window = std::make_unique<QWidget>();
+    const FilePickerOptions options{"Desktop", "Open", {}};
+
+    bus.HoldsChooser = true;
+    bus.SetChosenFiles({folder / "late.jpg"});
+    const auto files = PickMultipleFiles(window.get(), options);
+    ASSERT_TRUE(IsAsked(bus, "OpenFile"));
+    bus.HoldsChooser = false;
+    bus.SetChosenFiles({folder / "album"});
+    EXPECT_EQ(Await(PickSingleFolder(window.get(), options)), folder / "album");
+    ASSERT_TRUE(IsAsked(bus, "OpenFile"));
+    EXPECT_THAT(Await(files), IsEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return bus.ClosedRequests().size() == 1; }));
+    ASSERT_TRUE(bus.AnswerHeldChooser());
+    Settle();
+    EXPECT_FALSE(window->findChild<PickerDialog*>());
+
+    bus.HoldsChooser = true;
+    const auto orphan = PickSingleFile(window.get(), options);
+    ASSERT_TRUE(IsAsked(bus, "OpenFile"));
+    window.reset();
+    EXPECT_FALSE(Await(orphan));
+    EXPECT_TRUE(WaitUntil([&] { return bus.ClosedRequests().size() == 2; }));
 }
 
 TEST(FilePicker, IsTheProgramsOwnWhereTheDesktopHasNoChooser) {
@@ -239,10 +278,18 @@ TEST(FilePicker, IsTheProgramsOwnWhereTheDesktopHasNoChooser) {
     PrivateSessionBus bus;
     bus.HasFileChooser = false;
     EXPECT_EQ(pickHere(bus), photo);
-    // One that ends the request in another way than the user's answer has failed too.
+    // A portal that goes away while its chooser is open, as one that crashed, has failed too.
+    ASSERT_TRUE(IsAsked(bus, "OpenFile")); // The call that failed.
     bus.HasFileChooser = true;
-    bus.PortalResponse = 2;
-    EXPECT_EQ(pickHere(bus), photo);
+    bus.HoldsChooser = true;
+    QWidget window;
+    const auto pick = PickSingleFile(&window, {"Desktop", "Open", {}});
+    ASSERT_TRUE(IsAsked(bus, "OpenFile"));
+    bus.LosePortal();
+    QLineEdit& nameBox = OpenPicker(window).NameBox();
+    nameBox.setText(ToDisplayText(photo));
+    QTest::keyClick(&nameBox, Qt::Key_Return);
+    EXPECT_EQ(Await(pick), photo);
 }
 
 TEST(FilePicker, TellsAFilesTypeFromItsNameWithoutReadingIt) {

@@ -489,6 +489,31 @@ TEST_F(SavedEffectsStore, ADamagedLibraryThatCannotBeCopiedSaysWhyAndWhatToDo) {
         });
 }
 
+// A damaged library of which the store has a copy with the same bytes already is kept in that copy, also where the
+// folder has since become read-only: no new copy is needed, nor a write of the record that lists it, and the list is
+// not turned off.
+TEST_F(SavedEffectsStore, ADamagedLibraryOnAReadOnlyDiskIsKeptInTheCopyThatHasItsBytes) {
+    const SmallFileSystem disk((1 << 20) + (256 << 10));
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const QByteArray damaged(64 << 10, 'x');
+    CommitFile(disk / FileName, damaged, NameCollisionOption::ReplaceExisting);
+    std::string kept;
+    {
+        SavedEffectsManager library(disk / FileName, disk / "saved-effect-assets");
+        Await(library.EnsureLoaded());
+        ASSERT_FALSE(library.IsSavingBlocked());
+        kept = library.ReadFailureNotice().toStdString();
+        ASSERT_THAT(kept, HasSubstr("is kept in "));
+    }
+    disk.MakeReadOnly();
+    SavedEffectsManager library(disk / FileName, disk / "saved-effect-assets");
+    Await(library.EnsureLoaded());
+    EXPECT_FALSE(library.IsSavingBlocked()) << library.ReadFailureNotice().toStdString();
+    EXPECT_EQ(library.ReadFailureNotice().toStdString(), kept);
+    EXPECT_FALSE(library.IsCopyRecordNoticeDue());
+}
+
 TEST_F(SavedEffectsStore, AKillDuringAWriteLeavesAWholeLibrary) {
     // The test starts itself again as the process that saves without end.
     if (const QByteArray folder = qgetenv("VISTALOOM_SAVE_FOR_EVER"); !folder.isEmpty()) {

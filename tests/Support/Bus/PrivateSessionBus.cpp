@@ -15,7 +15,7 @@ namespace Vistaloom::Testing {
 
 namespace {
 const QString connectionName = "services";
-const QString requestPath = "/org/freedesktop/portal/desktop/request/1";
+const QString requestPaths = "/org/freedesktop/portal/desktop/request/";
 } // namespace
 
 PrivateSessionBus::PrivateSessionBus(const QStringList& services, const std::filesystem::path& socket) {
@@ -76,6 +76,26 @@ void PrivateSessionBus::SetChosenFiles(const std::vector<std::filesystem::path>&
         chosenUris << QString::fromUtf8(ToFileUri(file));
 }
 
+bool PrivateSessionBus::AnswerHeldChooser() {
+    const std::scoped_lock lock(mutex);
+    if (held.isEmpty())
+        return false;
+    const auto [caller, path] = held.takeFirst();
+    QVariantMap results{{"uris", chosenUris}};
+    return QDBusConnection(connectionName)
+        .send(QDBusMessage::createTargetedSignal(caller, path, "org.freedesktop.portal.Request", "Response")
+              << 0u << results);
+}
+
+QStringList PrivateSessionBus::ClosedRequests() {
+    const std::scoped_lock lock(mutex);
+    return closed;
+}
+
+void PrivateSessionBus::LosePortal() {
+    QDBusConnection(connectionName).unregisterService("org.freedesktop.portal.Desktop");
+}
+
 bool PrivateSessionBus::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     QVariantList answer;
     const bool isFileChooser = message.interface() == "org.freedesktop.portal.FileChooser";
@@ -84,16 +104,24 @@ bool PrivateSessionBus::handleMessage(const QDBusMessage& message, const QDBusCo
         calls << message;
         return connection.send(message.createErrorReply(QDBusError::UnknownInterface, "No file chooser here."));
     }
-    if (message.interface().startsWith("org.freedesktop.portal.")) {
+    if (message.interface() == "org.freedesktop.portal.Request") {
+        // A request closed ends without a response.
+        const std::scoped_lock lock(mutex);
+        closed << message.path();
+    } else if (message.interface().startsWith("org.freedesktop.portal.")) {
         QVariantMap results;
-        if (isFileChooser) {
-            const std::scoped_lock lock(mutex);
-            results["uris"] = chosenUris;
+        const std::scoped_lock lock(mutex);
+        const QString path = requestPaths + QString::number(++requests);
+        answer << QVariant::fromValue(QDBusObjectPath(path));
+        if (isFileChooser && HoldsChooser) {
+            held << std::pair(message.service(), path);
+        } else {
+            if (isFileChooser)
+                results["uris"] = chosenUris;
+            connection.send(QDBusMessage::createTargetedSignal(message.service(), path,
+                                                               "org.freedesktop.portal.Request", "Response")
+                            << PortalResponse.load() << results);
         }
-        answer << QVariant::fromValue(QDBusObjectPath(requestPath));
-        connection.send(QDBusMessage::createTargetedSignal(message.service(), requestPath,
-                                                           "org.freedesktop.portal.Request", "Response")
-                        << PortalResponse.load() << results);
     } else if (message.member() == "Inhibit") {
         answer << 42u;
     } else if (message.member() == "Get") {

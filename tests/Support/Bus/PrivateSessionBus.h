@@ -32,6 +32,16 @@ public:
     /// Whether the portal offers its file chooser, and the files that the chooser gives.
     std::atomic<bool> HasFileChooser = true;
     void SetChosenFiles(const std::vector<std::filesystem::path>& files);
+    /// Whether the chooser's requests wait for AnswerHeldChooser(), as a user who takes a while over the choice makes
+    /// them, rather than end at once.
+    std::atomic<bool> HoldsChooser = false;
+    /// Ends the oldest request that waits with the files chosen now, as a chooser does whose answer comes late, also
+    /// where the request was closed meanwhile. False when none waits.
+    bool AnswerHeldChooser();
+    /// The requests that were closed (Request.Close), by their object paths.
+    QStringList ClosedRequests();
+    /// The portal leaves the bus, as one that crashed does.
+    void LosePortal();
 
 private:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -43,6 +53,10 @@ private:
     std::mutex mutex;
     QList<QDBusMessage> calls;
     QStringList chosenUris;
+    int requests = 0;
+    /// Of each request that waits: whom to answer, and its path.
+    QList<std::pair<QString, QString>> held;
+    QStringList closed;
 };
 
 } // namespace Vistaloom::Testing

@@ -12,9 +12,11 @@
 #include <thread>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/prctl.h>
 
@@ -98,8 +100,27 @@ std::vector<Window> VirtualDisplay::ShownWindows() const {
 }
 
 QStringList VirtualDisplay::WindowTitles() const {
+    return WindowTitlesOf(0);
+}
+
+QStringList VirtualDisplay::WindowTitlesOf(qint64 process) const {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const auto isOf = [&](Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* value = nullptr;
+        const bool isGiven = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                                &count, &left, &value) == Success &&
+                             value && count == 1 && format == 32;
+        const bool is = isGiven && qint64(*reinterpret_cast<const unsigned long*>(value)) == process;
+        XFree(value);
+        return is;
+    };
     QStringList titles;
     for (const Window window : ShownWindows()) {
+        if (process != 0 && !isOf(window))
+            continue;
         XTextProperty title{};
         XGetTextProperty(display, window, &title, XInternAtom(display, "_NET_WM_NAME", False));
         titles << QString::fromUtf8(reinterpret_cast<const char*>(title.value));
@@ -290,6 +311,12 @@ bool VirtualDisplay::Answers() const {
         });
     XSelectInput(display, root, NoEventMask);
     return answered;
+}
+
+void ExpectEndedAsBy(const QProcess& program, int number) {
+    // QProcess counts an end by a signal as a crash, and gives the signal as its code.
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(program.exitCode(), number);
 }
 
 } // namespace Vistaloom::Testing

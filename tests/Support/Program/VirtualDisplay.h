@@ -26,6 +26,8 @@ public:
 
     /// Of the windows that are shown, in the order in which they were made.
     QStringList WindowTitles() const;
+    /// Of those that `process` shows, by the process that each window names.
+    QStringList WindowTitlesOf(qint64 process) const;
     /// Where the newest of the shown windows lies on the screen; empty while none is shown.
     QRect NewestWindow() const;
     QColor PixelAt(QPoint point) const;
@@ -64,5 +66,9 @@ private:
     QString name;
     _XDisplay* display = nullptr;
 };
+
+/// Expects `program` to have ended as by the signal `number`, as the program does once an end that the signal began has
+/// saved what it had to.
+void ExpectEndedAsBy(const QProcess& program, int number);
 
 } // namespace Vistaloom::Testing

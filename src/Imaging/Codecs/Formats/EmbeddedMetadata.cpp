@@ -2,6 +2,7 @@
 
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/PhotoshopResources.h"
 #include "Imaging/Codecs/Formats/TiffDirectory.h"
 
 namespace Vistaloom {
@@ -68,12 +69,14 @@ int EmbeddedMetadata::Orientation() const {
 }
 
 std::optional<ImageResolution> EmbeddedMetadata::Resolution() const {
-    if (!Exif)
-        return {};
-    const TiffDirectory tags(*Exif);
-    return ResolutionFromUnit(tags.Rational(TiffTag::XResolution).value_or(0),
-                              tags.Rational(TiffTag::YResolution).value_or(0),
-                              tags.Integer(TiffTag::ResolutionUnit).value_or(inchUnit));
+    if (Exif) {
+        const TiffDirectory tags(*Exif);
+        if (const std::optional<ImageResolution> dpi = ResolutionFromUnit(
+                tags.Rational(TiffTag::XResolution).value_or(0), tags.Rational(TiffTag::YResolution).value_or(0),
+                tags.Integer(TiffTag::ResolutionUnit).value_or(inchUnit)))
+            return dpi;
+    }
+    return PhotoshopResolution(PhotoshopResources);
 }
 
 ColorDescription EmbeddedMetadata::NamedColorSpace() const {

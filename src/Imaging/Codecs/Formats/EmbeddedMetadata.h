@@ -4,6 +4,8 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/ColorDescription.h"
 
+#include <QStringList>
+
 namespace Vistaloom {
 
 struct EmbeddedMetadata {
@@ -18,12 +20,15 @@ struct EmbeddedMetadata {
     std::vector<QByteArray> Comments;
     /// What the format says in fields of its own. The blocks hold over it.
     PropertyMap Properties;
+    /// What a block made of a file's tags had no room for, each with why.
+    QStringList LeftOutOfExif;
 
     /// Keeps the first block offered, with or without its "Exif" prefix.
     void OfferExif(QByteArray block);
 
     /// The EXIF code; 1 when it is missing or invalid.
     int Orientation() const;
+    /// EXIF's, else that of Photoshop's resources.
     std::optional<ImageResolution> Resolution() const;
     /// The colour space that the EXIF tags name.
     ColorDescription NamedColorSpace() const;

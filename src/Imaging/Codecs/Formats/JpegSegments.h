@@ -64,6 +64,9 @@ struct JpegSegment {
     static constexpr bool StandsAlone(std::uint8_t code) {
         return code == Temporary || (code >= FirstRestart && code <= EndOfImage);
     }
+
+    /// The most that a segment holds after its marker and length, a block's signature or prefix included.
+    static constexpr qsizetype MostData = 65533;
 };
 
 /// The EXIF segment, APP1, opens with "Exif", a zero and a pad byte before its TIFF structure. The pad is written as a

@@ -58,7 +58,7 @@ auto Fields(WorkerReply& v) {
 // Metadata writing.
 auto Fields(WorkerMetadataWriteRequest& v) { return std::tie(v.Set, v.Remove, v.AllowInPlace, v.InPlaceOnly); }
 // Metadata blocks.
-auto Fields(WorkerCarriedMetadata& v) { return std::tie(v.Exif, v.Xmp, v.PhotoshopResources); }
+auto Fields(WorkerCarriedMetadata& v) { return std::tie(v.Exif, v.Xmp, v.PhotoshopResources, v.LeftOutOfExif); }
 auto Fields(MetadataIntegralSize& v) { return std::tie(v.Width, v.Height); }
 auto Fields(MetadataColor& v) { return std::tie(v.A, v.R, v.G, v.B); }
 auto Fields(MetadataRational& v) { return std::tie(v.Numerator, v.Denominator, v.IsNegative); }

@@ -104,6 +104,8 @@ struct WorkerCarriedMetadata {
     QByteArray Exif;
     QByteArray Xmp;
     QByteArray PhotoshopResources;
+    /// The tags that the block had no room for, as the metadata panel names them, with their sizes.
+    QStringList LeftOutOfExif;
 };
 
 struct WorkerReply {

@@ -18,6 +18,7 @@
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,10 +141,28 @@ public:
     }
 
     ~Worker() {
+        if (hasBeenReaped)
+            return;
         kill(process, SIGKILL);
         // A process that holds much memory takes a while to go, and a cancelled decode must not wait for that.
         if (TEMP_FAILURE_RETRY(waitpid(process, nullptr, WNOHANG)) == 0)
             std::thread([id = process] { TEMP_FAILURE_RETRY(waitpid(id, nullptr, 0)); }).detach();
+    }
+
+    /// The signal that ended the process, once its socket has closed under a request; none when it ended otherwise,
+    /// or is still going after a short wait. An ended one is reaped here, so that its number is never killed again.
+    std::optional<int> EndingSignal() {
+        const FileDescriptor ending(static_cast<int>(syscall(SYS_pidfd_open, process, 0)));
+        if (!ending)
+            return {};
+        pollfd ended{ending.Get(), POLLIN, 0};
+        if (TEMP_FAILURE_RETRY(poll(&ended, 1, int(std::chrono::milliseconds(endingWait).count()))) <= 0)
+            return {};
+        int status = 0;
+        if (TEMP_FAILURE_RETRY(waitpid(process, &status, WNOHANG)) != process)
+            return {};
+        hasBeenReaped = true;
+        return WIFSIGNALED(status) ? std::optional(WTERMSIG(status)) : std::nullopt;
     }
 
     int Socket() const { return socket.Get(); }
@@ -155,8 +174,12 @@ public:
     Clock::time_point IdleSince;
 
 private:
+    /// How long a process whose socket has closed is given to end: the kernel frees a large one's memory first.
+    static constexpr auto endingWait = 500ms;
+
     FileDescriptor socket;
     pid_t process = 0;
+    bool hasBeenReaped = false;
 };
 
 class Pool {
@@ -317,7 +340,19 @@ bool IsWriting(WorkerRequest::Operation operation) {
     return operation == WorkerRequest::Operation::Encode || operation == WorkerRequest::Operation::Quantize;
 }
 
-WorkerStoppedError StoppedOver(WorkerRequest::Operation operation) {
+/// A signal that a process is sent, where one that stops over a file raises its own (a fault, an abort): another
+/// program, or the system short of memory, ended the worker, and the file is not to blame.
+bool IsSentFromOutside(int signal) {
+    return signal == SIGKILL || signal == SIGTERM || signal == SIGINT || signal == SIGHUP || signal == SIGQUIT;
+}
+
+WorkerStoppedError StoppedOver(WorkerRequest::Operation operation, std::optional<int> endingSignal = {}) {
+    if (endingSignal && IsSentFromOutside(*endingSignal))
+        return WorkerStoppedError(
+            IsWriting(operation) ? "The encoder was ended from outside Vistaloom while writing the file, by another "
+                                   "program or by the system when memory ran short. Try again."
+                                 : "The decoder was ended from outside Vistaloom while reading the file, by another "
+                                   "program or by the system when memory ran short. Try again.");
     if (IsWriting(operation))
         return WorkerStoppedError(
             "The encoder stopped while writing the file, probably over something in the picture.");
@@ -373,8 +408,10 @@ std::optional<WorkerReply> Converse(Worker& worker, const WorkerRequest& request
         if (!message && Clock::now() >= deadline)
             throw WorkerStoppedError(IsWriting(request.Wanted) ? "Writing the file took too long."
                                                                : "Reading the file took too long.");
+        if (!message)
+            throw StoppedOver(request.Wanted, worker.EndingSignal());
         WorkerReply reply;
-        if (!message || !Deserialize(message->Bytes, reply))
+        if (!Deserialize(message->Bytes, reply))
             throw StoppedOver(request.Wanted);
         if (reply.Outcome != WorkerReply::State::Working) {
             if (reply.PixelSize.isValid())
@@ -420,7 +457,8 @@ private:
     EmbeddedMetadata ReadMetadata() override {
         WorkerCarriedMetadata carried = Ask(WorkerRequest::Operation::CarriedMetadata, {}, {}).Carried;
         EmbeddedMetadata metadata{.Xmp = std::move(carried.Xmp),
-                                  .PhotoshopResources = std::move(carried.PhotoshopResources)};
+                                  .PhotoshopResources = std::move(carried.PhotoshopResources),
+                                  .LeftOutOfExif = std::move(carried.LeftOutOfExif)};
         if (!carried.Exif.isEmpty())
             metadata.Exif = MediaInput::FromBytes(std::move(carried.Exif));
         return metadata;
