@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -412,8 +413,9 @@ void PickerTypingOnAStoppedShare(benchmark::State& state) {
 }
 BENCHMARK(PickerTypingOnAStoppedShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Copy to, with the picker entering a folder of 100,000 files, then a name typed there key by key, until its sizes
-/// and dates are all shown: the longest that the window waits for an answer, by the clock.
+/// Copy to, with the picker entering a folder of 100,000 files, then, once its sizes and dates are all shown, a name
+/// typed there key by key as a user types it, each key to the window's focus with the completer's list open over
+/// every name that matches, and two Backspaces: the longest that the window waits for an answer, by the clock.
 void PickerInAFolderOf100000Files(benchmark::State& state) {
     TestWorkspace app;
     const TemporaryFolder inputs, many;
@@ -427,16 +429,27 @@ void PickerInAFolderOf100000Files(benchmark::State& state) {
         if (!picker)
             return;
         auto* list = picker->findChild<QAbstractItemView*>("pickerList");
+        QWidget* completions = picker->NameBox().completer()->popup();
         RunUntilIdle(std::chrono::milliseconds(200), std::chrono::seconds(10));
         EventLoopWatchdog watchdog;
         const auto start = Clock::now();
         picker->ShowFolder(many.Path());
-        TypeInto(*picker, "IMG_1099");
         RunUntil([&] {
             return picker->IsListed() && list->model()->rowCount() == count &&
                    !list->model()->index(count - 1, 3).data().toString().isEmpty();
         });
-        TypeInto(*picker, "99.jpg");
+        const auto press = [&](auto key) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &picker->NameBox(), key);
+            QCoreApplication::processEvents();
+        };
+        for (const char letter : std::string_view("IMG_1"))
+            press(letter);
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Backspace);
+        RunUntil([&] { return completions->isVisible(); });
+        if (picker->NameBox().text() != "IMG" || picker->NameBox().completer()->completionCount() != count)
+            state.SkipWithError("The name box or its completer's list did not follow the keys.");
         state.SetIterationTime(MillisecondsSince(start) / 1000);
         state.counters["longest_wait_ms"] = watchdog.LongestMilliseconds();
         picker->reject();

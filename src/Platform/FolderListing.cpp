@@ -24,7 +24,8 @@ FolderListing FailedListing(int error) {
 
 } // namespace
 
-FolderListing ListFolder(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& acceptFile) {
+FolderListing ListFolder(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& acceptFile,
+                         bool withHiddenFolders) {
     const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
     if (!directory)
         return FailedListing(errno);
@@ -46,7 +47,7 @@ FolderListing ListFolder(const std::filesystem::path& folder, const std::functio
         const std::string_view name = entry->d_name;
         if (type == DT_REG && acceptFile(name))
             listing.Files.emplace_back(name);
-        else if (type == DT_DIR && !IsHiddenName(name))
+        else if (type == DT_DIR && name != "." && name != ".." && (withHiddenFolders || !IsHiddenName(name)))
             listing.Subfolders.push_back({std::string(name), isLink});
     }
     // Half a listing would read as if the other files had been deleted.

@@ -20,13 +20,14 @@ struct FolderListing {
     Outcome Result = Outcome::Failed;
     /// Regular files, and links that lead to one.
     std::vector<std::string> Files;
-    /// Folders that are not hidden, and links that lead to one.
+    /// Folders, and links that lead to one; hidden ones only where they are asked for.
     std::vector<Subfolder> Subfolders;
 };
 
 /// Reads a folder without looking at the files in it: only links, and entries whose type the file system does not
 /// tell, cost a call of their own. Blocks, so it belongs on a worker.
-FolderListing ListFolder(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& acceptFile);
+FolderListing ListFolder(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& acceptFile,
+                         bool withHiddenFolders = false);
 
 /// 0 when the folder can be opened to be read, otherwise why not, as an errno value. Blocks.
 int FolderReadError(const std::filesystem::path& folder);

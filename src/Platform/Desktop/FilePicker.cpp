@@ -3,6 +3,7 @@
 #include "Platform/AppFolders.h"
 #include "Platform/Delay.h"
 #include "Platform/Desktop/PickerDialog.h"
+#include "Platform/Desktop/PickerLookups.h"
 #include "Platform/Desktop/PortalResponses.h"
 #include "Platform/Desktop/SessionBus.h"
 #include "Platform/FileCommit.h"
@@ -118,8 +119,17 @@ fs::path ShownFileFolder(const QWidget* parent, const FilePickerOptions& options
     return found == ShownFileFolders().end() ? fs::path() : found->second();
 }
 
+/// How long a picker waits for the look at where it starts before it opens all the same.
+constexpr auto StartPatience = std::chrono::seconds(1);
+
 fs::path StartFolder(const FilePickerOptions& options, const fs::path& shownFileFolder) {
-    const auto isFolder = [](const fs::path& path) { return TryGetFileStatus(path).value_or(FileStatus()).IsFolder; };
+    // Each folder is looked at on its own device's queue: a share that does not answer keeps one look, however often
+    // the picker is opened, and this thread goes on without it.
+    const auto isFolder = [](const fs::path& path) {
+        return PickerLookups::RunAndWait(path, StartPatience,
+                                         [path] { return TryGetFileStatus(path).value_or(FileStatus()).IsFolder; })
+            .value_or(false);
+    };
     if (const fs::path chosen = ChosenFolders::Instance().Get(options.SettingsIdentifier);
         !chosen.empty() && isFolder(chosen))
         return chosen;
@@ -151,34 +161,10 @@ QSize LastSize(const QString& identifier) {
     }
 }
 
-/// The side bar's places: the home folder, those of the user's folders that are there, and the root.
-std::vector<PickerPlace> Places() {
-    std::vector<PickerPlace> places{{"Home", PathFromText(QDir::homePath())}};
-    const std::array<std::pair<const char*, QStandardPaths::StandardLocation>, 6> folders{{
-        {"Desktop", QStandardPaths::DesktopLocation},
-        {"Documents", QStandardPaths::DocumentsLocation},
-        {"Downloads", QStandardPaths::DownloadLocation},
-        {"Music", QStandardPaths::MusicLocation},
-        {"Pictures", QStandardPaths::PicturesLocation},
-        {"Videos", QStandardPaths::MoviesLocation},
-    }};
-    for (const auto& [name, location] : folders) {
-        const fs::path folder = PathFromText(QStandardPaths::writableLocation(location));
-        if (!folder.empty() && folder != places.front().Folder &&
-            TryGetFileStatus(folder).value_or(FileStatus()).IsFolder)
-            places.push_back({name, folder});
-    }
-    places.push_back({"Computer", "/"});
-    return places;
-}
-
 /// Reads the disk, so it runs on a picker thread.
 PickerStart StartOf(const FilePickerOptions& options, const fs::path& shownFileFolder) {
-    return {StartFolder(options, shownFileFolder), LastSize(options.SettingsIdentifier), Places()};
+    return {StartFolder(options, shownFileFolder), LastSize(options.SettingsIdentifier), FindPickerPlaces()};
 }
-
-/// How long a picker waits for the look at where it starts before it opens all the same.
-constexpr auto StartPatience = std::chrono::seconds(1);
 
 /// Where a picker starts while that look does not answer, as where it last ended lies on a share that has stopped
 /// answering: there still, or at the shown file's folder, which it then lists as it does any folder that does not
@@ -187,8 +173,7 @@ PickerStart StartUnlooked(const FilePickerOptions& options, const fs::path& show
     fs::path folder = ChosenFolders::Instance().Get(options.SettingsIdentifier);
     if (folder.empty())
         folder = shownFileFolder;
-    const fs::path home = PathFromText(QDir::homePath());
-    return {folder.empty() ? home : folder, {}, {{"Home", home}, {"Computer", "/"}}};
+    return {folder.empty() ? PathFromText(QDir::homePath()) : folder, {}, FixedPickerPlaces()};
 }
 
 void Remember(const fs::path& record, QByteArrayView content) {

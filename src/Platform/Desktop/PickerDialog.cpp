@@ -1,11 +1,16 @@
 #include "Platform/Desktop/PickerDialog.h"
 
 #include "Foundation/StringWithNumbersComparer.h"
+#include "Platform/Desktop/PickerCompletions.h"
+#include "Platform/Desktop/PickerListModel.h"
+#include "Platform/Desktop/PickerLookups.h"
 #include "Platform/File.h"
 #include "Platform/FileError.h"
+#include "Platform/FileSizeText.h"
 #include "Platform/FolderListing.h"
 #include "Platform/PathText.h"
 #include "Platform/ThreadQueue.h"
+#include "Theme/Icon.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -19,13 +24,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
-#include <QStringListModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -55,36 +62,19 @@ constexpr auto TellAfter = std::chrono::seconds(1);
 /// Sizes and dates are read in runs of this many files, so that the list fills as they come.
 constexpr std::size_t DetailsRun = 2048;
 
-struct Entry {
-    QString Name;
-    bool IsFolder = false;
-    bool HasDetails = false;
-    std::uint64_t Size = 0;
-    QDateTime Modified;
-};
-
-/// A file's size and date, as a picker thread read them.
-struct Details {
-    bool IsKnown = false;
-    std::uint64_t Size = 0;
-    QDateTime Modified;
-};
-
-Details ReadDetailsOf(const fs::path& path) {
+PickerDetails ReadDetailsOf(const fs::path& path) {
     const auto status = TryGetFileStatus(path);
     if (!status)
         return {};
     const std::timespec modified = status->DateModified.ToTimespec();
-    return {
-        true, status->Size,
-        QDateTime::fromMSecsSinceEpoch(qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1'000'000).toLocalTime()};
+    return {true, status->Size, qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1'000'000};
 }
 
 struct FolderContents {
     /// 0, or why the folder could not be read.
     int Error = 0;
-    /// Folders first, then files, each in natural order.
-    std::vector<Entry> Entries;
+    /// Folders first, then files, each in natural order; hidden ones too.
+    std::vector<PickerEntry> Entries;
     /// The names, in plain order, as the completer looks them up.
     QStringList Names;
 };
@@ -100,39 +90,33 @@ bool HasExtension(const QString& name, const QStringList& extensions) {
 FolderContents ReadFolder(PickerDialog::Mode mode, const fs::path& folder, const QStringList& extensions) {
     FolderContents contents;
     const bool showsFiles = mode != PickerDialog::Mode::Folder;
-    const FolderListing listing = ListFolder(folder, [&](std::string_view name) {
-        return showsFiles && !IsHiddenName(name) && HasExtension(QString::fromUtf8(name), extensions);
-    });
+    const FolderListing listing = ListFolder(
+        folder, [&](std::string_view name) { return showsFiles && HasExtension(QString::fromUtf8(name), extensions); },
+        true);
     if (listing.Result != FolderListing::Outcome::Read) {
         contents.Error = listing.Result == FolderListing::Outcome::NotFound ? ENOENT : FolderReadError(folder);
         contents.Error = contents.Error ? contents.Error : EIO;
         return contents;
     }
-    contents.Entries.reserve(listing.Subfolders.size() + listing.Files.size());
+    std::vector<PickerEntry> entries;
+    entries.reserve(listing.Subfolders.size() + listing.Files.size());
     for (const auto& subfolder : listing.Subfolders)
-        contents.Entries.push_back({ToDisplayText(subfolder.Name), true});
+        entries.push_back({ToDisplayText(subfolder.Name), {}, true});
     for (const std::string& file : listing.Files)
-        contents.Entries.push_back({ToDisplayText(file), false});
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(contents.Entries.size());
-    for (std::size_t i = 0; i < contents.Entries.size(); ++i)
-        keys.emplace_back(StringWithNumbersComparer::GetSortKey(contents.Entries[i].Name), i);
-    std::ranges::sort(keys, [&](const auto& a, const auto& b) {
-        const Entry& first = contents.Entries[a.second];
-        const Entry& second = contents.Entries[b.second];
-        if (first.IsFolder != second.IsFolder)
-            return first.IsFolder;
-        return a.first != b.first ? a.first < b.first : first.Name < second.Name;
+        entries.push_back({ToDisplayText(file), {}, false});
+    for (PickerEntry& entry : entries)
+        entry.SortKey = StringWithNumbersComparer::GetSortKey(entry.Name);
+    // The list's first order, which it then need not sort itself.
+    std::ranges::sort(entries, [](const PickerEntry& a, const PickerEntry& b) {
+        if (a.IsFolder != b.IsFolder)
+            return a.IsFolder;
+        return a.SortKey != b.SortKey ? a.SortKey < b.SortKey : a.Name < b.Name;
     });
-    std::vector<Entry> sorted;
-    sorted.reserve(keys.size());
-    for (const auto& [key, i] : keys)
-        sorted.push_back(std::move(contents.Entries[i]));
-    contents.Entries = std::move(sorted);
-    contents.Names.reserve(qsizetype(contents.Entries.size()));
-    for (const Entry& entry : contents.Entries)
+    contents.Names.reserve(qsizetype(entries.size()));
+    for (const PickerEntry& entry : entries)
         contents.Names << entry.Name;
     contents.Names.sort();
+    contents.Entries = std::move(entries);
     return contents;
 }
 
@@ -178,16 +162,17 @@ std::vector<fs::path> TypedPaths(const fs::path& shown, const QString& text) {
     return paths;
 }
 
-/// The names that complete `head`, the typed text up to its last slash, each with `head` before it. Blocks.
+/// The names in the folder that `head`, the typed text up to its last slash, names, in plain order. Blocks.
 QStringList NamesAfter(PickerDialog::Mode mode, const fs::path& shown, const QString& head) {
     const fs::path folder = TypedPaths(shown, head).front();
-    const FolderListing listing = ListFolder(
-        folder, [mode](std::string_view name) { return mode != PickerDialog::Mode::Folder && !IsHiddenName(name); });
+    const FolderListing listing =
+        ListFolder(folder, [mode](std::string_view) { return mode != PickerDialog::Mode::Folder; }, true);
     QStringList names;
+    names.reserve(qsizetype(listing.Subfolders.size() + listing.Files.size()));
     for (const auto& subfolder : listing.Subfolders)
-        names << head + ToDisplayText(subfolder.Name);
+        names << ToDisplayText(subfolder.Name);
     for (const std::string& file : listing.Files)
-        names << head + ToDisplayText(file);
+        names << ToDisplayText(file);
     names.sort();
     return names;
 }
@@ -202,11 +187,35 @@ struct Verdict {
 
 QString NotFoundText(PickerDialog::Mode mode, const FileError& error) {
     const QString name = ToDisplayText(error.Path().filename());
+    const QString where = ToDisplayText(error.Path().parent_path());
     if (error.Kind() != FileErrorKind::NotFound)
-        return QString("%1\n%2").arg(ToDisplayText(error.Path()), error.Reason());
+        return QString("%1 cannot be opened: %2\nChoose another, or another place.")
+            .arg(ToDisplayText(error.Path()), error.Reason());
     return mode == PickerDialog::Mode::Folder
-               ? QString("%1\nDirectory not found.\nPlease verify the correct directory name was given.").arg(name)
-               : QString("%1\nFile not found.\nPlease verify the correct file name was given.").arg(name);
+               ? QString("%1\nDirectory not found.\nThere is no folder of that name in %2: check the name, or "
+                         "choose a folder in the list.")
+                     .arg(name, where)
+               : QString("%1\nFile not found.\nThere is no file of that name in %2: check the name, or choose a "
+                         "file in the list.")
+                     .arg(name, where);
+}
+
+/// Why a folder cannot be made in `folder`, and what to do.
+QString CannotMakeFolderText(const fs::path& folder, int error) {
+    const QString where = ToDisplayText(folder);
+    const QString why = error == EROFS                       ? QString("it is on a drive that is read-only.")
+                        : error == EACCES || error == EPERM  ? QString("you may not change it.")
+                        : error == ENOSPC || error == EDQUOT ? QString("its drive is full.")
+                                                             : FileError(error, folder).Reason();
+    return QString("No folder can be made in %1: %2\nChoose another place for it.").arg(where, why);
+}
+
+/// The place on whose device a look at typed text runs: the shown folder, or a home folder for text that starts
+/// with `~`. By names alone, as a home folder's own device is not looked up for it.
+fs::path PlaceOf(const fs::path& shown, const QString& text) {
+    if (text.startsWith(u'~'))
+        return PathFromText(QDir::homePath());
+    return (shown / PathFromText(text)).lexically_normal();
 }
 
 /// What the picker does on OK, with the name box's text in the shown folder: a folder picker takes a folder that
@@ -268,6 +277,76 @@ int ColumnWidth(const QTreeView& view, const QStringList& texts) {
     return static_cast<int>(std::ceil(width)) + 2 * margin;
 }
 
+/// The program's own icon for a place, where the desktop's icon theme has none.
+QIcon PlaceIcon(const QString& name) {
+    static const std::array<std::pair<const char*, Icon>, 10> own{{
+        {"user-home", "house"_icon},
+        {"user-desktop", "display"_icon},
+        {"folder-documents", "file-earmark-text"_icon},
+        {"folder-download", "download"_icon},
+        {"folder-music", "music-note-beamed"_icon},
+        {"folder-pictures", "images"_icon},
+        {"folder-videos", "film"_icon},
+        {"drive-harddisk", "hdd"_icon},
+        {"folder-remote", "hdd-network"_icon},
+        {"computer", "pc-display"_icon},
+    }};
+    const auto found = std::ranges::find(own, name, [](const auto& pair) { return QString(pair.first); });
+    return QIcon::fromTheme(name, ToQIcon(found == own.end() ? "folder"_icon : found->second));
+}
+
+/// The text of a file type in the type box: its name and as many of its patterns as fit a line of `width`.
+QString TypeText(const PickerDialog::FileType& type, const QFontMetrics& metrics, int width) {
+    QStringList patterns;
+    for (const QString& extension : type.Extensions)
+        patterns << '*' + extension;
+    if (patterns.isEmpty())
+        return type.Name;
+    const QString whole = QString("%1 (%2)").arg(type.Name, patterns.join(' '));
+    if (metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    const int room = width - metrics.horizontalAdvance(type.Name + " ( …)");
+    return QString("%1 (%2 …)")
+        .arg(type.Name, metrics.elidedText(patterns.join(' '), Qt::ElideRight, room).chopped(1).trimmed());
+}
+
+/// The name's editor in the list, for "New folder" and renaming: opaque, over the whole Name column however narrow
+/// the name is.
+class NameEditing final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor->setAutoFillBackground(true);
+        editor->setObjectName("pickerNameEditor");
+        return editor;
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        const auto* view = qobject_cast<const QTreeView*>(option.widget);
+        if (!view)
+            return;
+        const int right = view->header()->sectionViewportPosition(PickerListModel::Name) +
+                          view->header()->sectionSize(PickerListModel::Name);
+        QRect area = editor->geometry();
+        area.setRight(std::max(area.right(), right - 1));
+        area.setHeight(std::max(area.height(), editor->sizeHint().height()));
+        editor->setGeometry(area);
+    }
+};
+
+/// Every chooser of files offers every file as well as those of the program's types.
+std::vector<PickerDialog::FileType> WithAllFiles(PickerDialog::Mode mode, std::vector<PickerDialog::FileType> types) {
+    if (mode != PickerDialog::Mode::Folder && !types.empty() &&
+        std::ranges::none_of(types, [](const PickerDialog::FileType& type) { return type.Extensions.isEmpty(); }))
+        types.push_back({"All files", {}});
+    return types;
+}
+
 bool IsTyping(const QKeyEvent& key) {
     if (key.matches(QKeySequence::Paste))
         return true;
@@ -278,137 +357,24 @@ bool IsTyping(const QKeyEvent& key) {
 
 } // namespace
 
-/// The shown folder's entries, with their type and icon told from the name alone: a file whose name says nothing
-/// (a pipe, or a device under /proc) is never read to guess.
-class PickerDialog::ListModel final : public QAbstractTableModel {
-public:
-    enum Column { Name, Size, Type, Modified, Columns };
-
-    std::function<void(int row, QString name)> OnRename;
-
-    void Set(std::vector<Entry> shown) {
-        beginResetModel();
-        entries = std::move(shown);
-        endResetModel();
-    }
-
-    void SetDetails(std::size_t first, const std::vector<Details>& details) {
-        for (std::size_t i = 0; i < details.size() && first + i < entries.size(); ++i) {
-            Entry& entry = entries[first + i];
-            entry.HasDetails = details[i].IsKnown;
-            entry.Size = details[i].Size;
-            entry.Modified = details[i].Modified;
-        }
-        if (!details.empty() && first < entries.size())
-            Q_EMIT dataChanged(index(int(first), Size),
-                               index(int(std::min(entries.size(), first + details.size()) - 1), Modified));
-    }
-
-    void Rename(int row, const QString& name) {
-        entries[std::size_t(row)].Name = name;
-        Q_EMIT dataChanged(index(row, Name), index(row, Type));
-    }
-
-    const Entry& At(int row) const { return entries[std::size_t(row)]; }
-    int Find(const QString& name) const {
-        const auto found = std::ranges::find(entries, name, &Entry::Name);
-        return found == entries.end() ? -1 : int(found - entries.begin());
-    }
-    std::size_t Count() const { return entries.size(); }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        constexpr std::array titles{"Name", "Size", "Type", "Date Modified"};
-        return QString(titles[std::size_t(section)]);
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid())
-            return {};
-        const Entry& entry = entries[std::size_t(index.row())];
-        if (role == Qt::DecorationRole && index.column() == Name)
-            return entry.IsFolder ? FolderIcon() : TypeOf(entry.Name).Icon;
-        if (role == Qt::TextAlignmentRole && index.column() == Size)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
-            return {};
-        switch (index.column()) {
-        case Name: return entry.Name;
-        case Size:
-            return entry.IsFolder || !entry.HasDetails ? QString()
-                                                       : QLocale::system().formattedDataSize(qint64(entry.Size));
-        case Type: return entry.IsFolder ? QString("Folder") : TypeOf(entry.Name).Comment;
-        case Modified:
-            return entry.HasDetails ? QLocale::system().toString(entry.Modified, QLocale::ShortFormat) : QString();
-        default: return {};
-        }
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-        return index.column() == Name ? flags | Qt::ItemIsEditable : flags;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        const QString name = value.toString();
-        if (role != Qt::EditRole || index.column() != Name || name.isEmpty() || name == At(index.row()).Name)
-            return false;
-        if (OnRename)
-            OnRename(index.row(), name);
-        return false;
-    }
-
-private:
-    struct TypeInfo {
-        QString Comment;
-        QIcon Icon;
-    };
-
-    static QIcon FolderIcon() {
-        static const QIcon icon = QIcon::fromTheme("folder", QApplication::style()->standardIcon(QStyle::SP_DirIcon));
-        return icon;
-    }
-
-    const TypeInfo& TypeOf(const QString& name) const {
-        const QString suffix = name.section(u'.', -1).toLower();
-        const QString key = name.contains(u'.') ? suffix : QString();
-        auto found = types.find(key);
-        if (found == types.end()) {
-            const QMimeType type = mimeTypes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-            const QIcon fallback = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-            found = types.insert(
-                key, {type.comment().isEmpty() ? type.name() : type.comment(),
-                      QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback))});
-        }
-        return *found;
-    }
-
-    std::vector<Entry> entries;
-    QMimeDatabase mimeTypes;
-    mutable QHash<QString, TypeInfo> types;
-};
-
 PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std::vector<FileType> fileTypes,
                            std::vector<PickerPlace> places)
     : QDialog(parent),
       mode(mode),
-      types(std::move(fileTypes)),
+      types(WithAllFiles(mode, std::move(fileTypes))),
       place(new QLabel(this)),
       up(new QToolButton(this)),
       newFolder(new QPushButton("New folder", this)),
       sideBar(new QListWidget(this)),
       list(new QTreeView(this)),
-      model(new ListModel),
+      model(new PickerListModel),
       waiting(new QLabel(this)),
       name(new QLineEdit(this)),
       typeBox(new QComboBox(this)),
+      showHidden(new QAction("Show hidden files", this)),
       commit(new QPushButton(title, this)),
       completer(new QCompleter(this)),
-      completions(new QStringListModel(this)) {
+      completions(new PickerCompletions(this)) {
     setWindowTitle(title);
     setSizeGripEnabled(true);
     model->setParent(this);
@@ -417,21 +383,21 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
     place->setTextFormat(Qt::PlainText);
     place->setMinimumWidth(1);
     up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    up->setToolTip("Parent folder");
+    up->setToolTip("Parent folder (Backspace)");
     up->setAccessibleName("Parent folder");
-    connect(up, &QToolButton::clicked, this, [this] {
-        if (folder.has_relative_path())
-            ShowFolder(folder.parent_path());
-    });
+    connect(up, &QToolButton::clicked, this, &PickerDialog::GoUp);
     newFolder->setObjectName("pickerNewFolder");
     newFolder->setAutoDefault(false);
     connect(newFolder, &QPushButton::clicked, this, [this] { MakeFolder(); });
 
     sideBar->setObjectName("pickerPlaces");
+    // Narrowed, it shows its places cut short, each with its whole name in its tip, rather than scroll.
+    sideBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideBar->setTextElideMode(Qt::ElideRight);
     for (const PickerPlace& shown : places) {
-        auto* item = new QListWidgetItem(shown.Name, sideBar);
+        auto* item = new QListWidgetItem(PlaceIcon(shown.IconName), shown.Name, sideBar);
         item->setData(Qt::UserRole, ToStoredText(shown.Folder));
-        item->setToolTip(ToDisplayText(shown.Folder));
+        item->setToolTip(QString("%1\n%2").arg(shown.Name, ToDisplayText(shown.Folder)));
     }
     connect(sideBar, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ShowFolder(PathFromText(item->data(Qt::UserRole).toString())); });
@@ -439,6 +405,7 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
 
     list->setObjectName("pickerList");
     list->setModel(model);
+    list->setItemDelegate(new NameEditing(list));
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
@@ -448,17 +415,21 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
                                                    : QAbstractItemView::SingleSelection);
     list->setTextElideMode(Qt::ElideMiddle);
     list->header()->setStretchLastSection(false);
-    list->header()->setSectionResizeMode(ListModel::Name, QHeaderView::Stretch);
-    list->header()->setSectionsClickable(false);
+    list->header()->setSectionResizeMode(PickerListModel::Name, QHeaderView::Stretch);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSectionsClickable(true);
+    list->setSortingEnabled(true);
+    list->sortByColumn(PickerListModel::Name, Qt::AscendingOrder);
     list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
     connect(list, &QTreeView::doubleClicked, this, &PickerDialog::OpenRow);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PickerDialog::TakeSelection);
-    model->OnRename = [this](int row, QString newName) { Rename(row, std::move(newName)); };
+    model->OnRename = [this](QString oldName, QString newName) { Rename(std::move(oldName), std::move(newName)); };
     // The size, type and date columns are made as wide as their texts at their widest, in this locale.
     const QLocale locale = QLocale::system();
     QStringList sizes, typeNames{"Folder"}, dates;
-    for (const qint64 bytes : {qint64{1023} << 10, qint64{1023} << 20, qint64{1023} << 30})
-        sizes << locale.formattedDataSize(bytes - 1);
+    for (const double bytes : {999'499.0, 9'999'999'499.0})
+        sizes << FormatFileSize(bytes);
     const QMimeDatabase mimeTypes;
     for (const FileType& type : types)
         for (const QString& extension : type.Extensions) {
@@ -468,14 +439,30 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
     for (int month = 1; month <= 12; ++month)
         dates << locale.toString(QDateTime(QDate(2088, month, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
     const std::array<std::pair<int, QStringList>, 3> columns{
-        {{ListModel::Size, sizes}, {ListModel::Type, typeNames}, {ListModel::Modified, dates}}};
+        {{PickerListModel::Size, sizes}, {PickerListModel::Type, typeNames}, {PickerListModel::Modified, dates}}};
     int columnsWidth = 0;
     for (const auto& [column, texts] : columns) {
-        const int width = std::max(list->header()->sectionSizeHint(column), ColumnWidth(*list, texts));
+        // The title's, with room for the sort arrow.
+        const int title = list->header()->sectionSizeHint(column);
+        // A long type name, of which a list of every picture type has several, is cut and has its tip, so that the
+        // list still fits a small screen.
+        const int widest = column == PickerListModel::Type
+                               ? std::min(ColumnWidth(*list, texts), ColumnWidth(*list, {QString(12, u'x')}))
+                               : ColumnWidth(*list, texts);
+        const int width = std::max(title, widest);
         list->header()->setSectionResizeMode(column, QHeaderView::Interactive);
         list->header()->resizeSection(column, width);
         columnsWidth += width;
     }
+
+    showHidden->setObjectName("pickerShowHidden");
+    showHidden->setCheckable(true);
+    showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    showHidden->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(showHidden, &QAction::toggled, this, &PickerDialog::ShowHidden);
+    addAction(showHidden);
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    list->addAction(showHidden);
 
     waiting->setObjectName("pickerWaiting");
     waiting->setWordWrap(true);
@@ -483,6 +470,12 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
     waiting->hide();
 
     name->setObjectName("fileNameEdit");
+    // The completer's list draws only the rows on screen: all are one height, so none is laid out to learn its own.
+    auto* popup = new QListView;
+    popup->setObjectName("pickerCompletions");
+    popup->setUniformItemSizes(true);
+    popup->setTextElideMode(Qt::ElideMiddle);
+    completer->setPopup(popup);
     completer->setModel(completions);
     completer->setModelSorting(QCompleter::CaseSensitivelySortedModel);
     completer->setCaseSensitivity(Qt::CaseSensitive);
@@ -501,16 +494,16 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
         connect(name, &QLineEdit::textChanged, this, &PickerDialog::TellWhyANameIsTooLong);
 
     typeBox->setObjectName("pickerTypes");
+    // Each type on a line that fits a small screen, with all its patterns in its tip.
+    const int typeWidth = std::min(480, (screen() ? screen()->availableGeometry().width() : 1024) / 2);
     for (const FileType& type : types) {
-        QStringList patterns;
-        for (const QString& extension : type.Extensions)
-            patterns << '*' + extension;
-        typeBox->addItem(patterns.isEmpty() ? type.Name : QString("%1 (%2)").arg(type.Name, patterns.join(' ')));
+        typeBox->addItem(TypeText(type, typeBox->fontMetrics(), typeWidth));
+        typeBox->setItemData(typeBox->count() - 1, TypeText(type, typeBox->fontMetrics(), INT_MAX), Qt::ToolTipRole);
     }
     typeBox->setVisible(mode != Mode::Folder && !types.empty());
-    // A choice of every picture type lists dozens of patterns: it is elided, and never widens the picker.
+    // A long line is elided, and never widens the picker.
     typeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    typeBox->setMinimumContentsLength(24);
+    typeBox->setMinimumContentsLength(16);
     connect(typeBox, &QComboBox::currentIndexChanged, this, [this] { ShowFolder(folder); });
 
     commit->setObjectName("pickerCommit");
@@ -555,26 +548,115 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
         setTabOrder(order[i - 1], order[i]);
     name->setFocus();
 
-    // Wide enough for the side bar and every column, with room for the names.
+    // Wide enough for the side bar and every column, with room for the names; FitScreen keeps it on its screen.
     const int sideWidth = sideBar->sizeHintForColumn(0) + 2 * sideBar->frameWidth() + 16;
+    // On a small screen the side bar may narrow to its icons, each of which has its place's name in its tip.
+    sideBar->setMinimumWidth(std::min(sideWidth, style()->pixelMetric(QStyle::PM_SmallIconSize) +
+                                                     2 * sideBar->frameWidth() +
+                                                     style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    // The list gives up room for the names before any other column is cut.
+    list->setMinimumWidth(columnsWidth + ColumnWidth(*list, {QString(6, u'x')}) + 2 * list->frameWidth() +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    list->setMinimumHeight(list->fontMetrics().height() * 4);
     panes->setSizes({sideWidth, columnsWidth * 2});
-    const int listWidth = columnsWidth + ColumnWidth(*list, {QString(24, u'x')}) + 2 * list->frameWidth() +
+    namesRoom = ColumnWidth(*list, {"IMG_20240716_101500.jpg"}) + style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int listWidth = columnsWidth + ColumnWidth(*list, {QString(36, u'x')}) + 2 * list->frameWidth() +
                           style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     resize(std::max(sizeHint().width(), sideWidth + listWidth + panes->handleWidth() + grid->contentsMargins().left() +
                                             grid->contentsMargins().right()),
            std::max(sizeHint().height(), 440));
 }
 
+void PickerDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    GiveTheCompletersListThePalette();
+    FitScreen();
+}
+
+void PickerDialog::GiveTheCompletersListThePalette() {
+    // Every colour counts as set: a palette that the picker itself inherits would otherwise give way, in a window of
+    // its own, to the application's.
+    QPalette own = palette();
+    own.setResolveMask(~QPalette::ResolveMask(0));
+    completer->popup()->setPalette(own);
+}
+
+void PickerDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        GiveTheCompletersListThePalette();
+}
+
+void PickerDialog::FitScreen() {
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect room = shownOn->availableGeometry();
+    // What the window manager adds around it.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fitting = size().boundedTo(room.size() - frame).expandedTo(minimumSizeHint().boundedTo(room.size()));
+    if (fitting != size())
+        resize(fitting);
+    // On a small screen the side bar narrows, down to its icons, before the names are cut.
+    layout()->activate();
+    auto* panes = qobject_cast<QSplitter*>(list->parentWidget());
+    const QHeaderView& header = *list->header();
+    const int names = list->viewport()->width() - header.sectionSize(PickerListModel::Size) -
+                      header.sectionSize(PickerListModel::Modified);
+    if (const int missing = namesRoom - names; panes && missing > 0) {
+        const int given = std::min(missing, sideBar->width() - sideBar->minimumWidth());
+        if (given > 0)
+            panes->setSizes({sideBar->width() - given, list->width() + given});
+    }
+    QRect area = frameGeometry();
+    area.moveRight(std::min(area.right(), room.right()));
+    area.moveBottom(std::min(area.bottom(), room.bottom()));
+    area.moveLeft(std::max(area.left(), room.left()));
+    area.moveTop(std::max(area.top(), room.top()));
+    if (area.topLeft() != frameGeometry().topLeft())
+        move(area.topLeft());
+}
+
+void PickerDialog::FitColumns() {
+    QHeaderView& header = *list->header();
+    const int others = header.sectionSize(PickerListModel::Size) + header.sectionSize(PickerListModel::Modified);
+    // The type, which the icon also tells, gives way first to the names, as in the desktop's choosers.
+    // A hidden column's size reads 0: the one that it had is kept while it shows.
+    if (!header.isSectionHidden(PickerListModel::Type))
+        typeWidth = header.sectionSize(PickerListModel::Type);
+    header.setSectionHidden(PickerListModel::Type, list->viewport()->width() - others - typeWidth < namesRoom);
+}
+
 void PickerDialog::ShowFolder(const fs::path& shown) {
     Leave();
+    placeLooks.Cancel();
+    placeLooks = {};
+    headLooks.Cancel();
+    headLooks = {};
+    completingHead.clear();
     folder = shown;
     place->setText(ToDisplayText(folder));
     place->setToolTip(place->text());
     up->setEnabled(folder.has_relative_path());
     isListed = false;
     model->Set({});
+    folderNames.clear();
     completedIn.clear();
     List(folder, ++listings);
+}
+
+void PickerDialog::GoUp() {
+    if (folder.has_relative_path())
+        ShowFolder(folder.parent_path());
+}
+
+bool PickerDialog::IsShowingHidden() const {
+    return model->IsShowingHidden();
+}
+
+void PickerDialog::ShowHidden(bool isShown) {
+    showHidden->setChecked(isShown);
+    model->ShowHidden(isShown);
 }
 
 void PickerDialog::SuggestName(const QString& text) {
@@ -592,25 +674,29 @@ Task<> PickerDialog::List(fs::path shown, std::uint64_t listing) {
     tell.setSingleShot(true);
     connect(&tell, &QTimer::timeout, this, [this, shown] { ShowWaiting(ToDisplayText(shown)); });
     tell.start(TellAfter);
-    FolderContents contents = co_await RunOnPickerThread(
-        [mode = mode, shown, extensions = ShownExtensions()] { return ReadFolder(mode, shown, extensions); });
+    FolderContents contents =
+        co_await PickerLookups::Run(shown, placeLooks.Token(), [mode = mode, shown, extensions = ShownExtensions()] {
+            return ReadFolder(mode, shown, extensions);
+        });
     if (listing != listings)
         co_return;
     if (!isJudging)
         ShowWaiting({});
     if (contents.Error != 0) {
-        ShowWaiting(
-            ToDisplayText(shown),
-            QString("%1 cannot be read: %2").arg(ToDisplayText(shown), FileError(contents.Error, shown).Reason()));
+        const QString what = contents.Error == EACCES || contents.Error == EPERM
+                                 ? QString("you may not open it. Choose another folder.")
+                                 : FileError(contents.Error, shown).Reason() + " Choose another folder.";
+        ShowWaiting(ToDisplayText(shown), QString("%1 cannot be read: %2").arg(ToDisplayText(shown), what));
         co_return;
     }
     model->Set(std::move(contents.Entries));
+    folderNames = std::move(contents.Names);
     isListed = true;
     if (!name->text().contains(u'/'))
-        ShowCompletions({}, std::move(contents.Names));
+        ShowCompletions({}, folderNames);
     if (!madeFolder.isEmpty()) {
         if (const int row = model->Find(std::exchange(madeFolder, {})); row >= 0) {
-            const QModelIndex index = model->index(row, ListModel::Name);
+            const QModelIndex index = model->index(row, PickerListModel::Name);
             list->setCurrentIndex(index);
             list->scrollTo(index);
             list->setFocus();
@@ -621,15 +707,22 @@ Task<> PickerDialog::List(fs::path shown, std::uint64_t listing) {
 }
 
 Task<> PickerDialog::ReadDetails(fs::path shown, std::uint64_t listing) {
-    for (std::size_t first = 0; first < model->Count(); first += DetailsRun) {
+    // A drive or share mounted on a folder here is not looked at: one that does not answer would hold the folder's
+    // own device.
+    std::vector<fs::path> mounts;
+    for (const MountedFolder& mount : ReadMounts())
+        if (mount.Folder.parent_path() == shown)
+            mounts.push_back(mount.Folder);
+    const std::size_t count = model->Entries().size();
+    for (std::size_t first = 0; first < count; first += DetailsRun) {
         std::vector<fs::path> paths;
-        for (std::size_t row = first; row < std::min(model->Count(), first + DetailsRun); ++row)
-            paths.push_back(shown / PathFromText(model->At(int(row)).Name));
-        const auto details = co_await RunOnPickerThread([paths = std::move(paths)] {
-            std::vector<Details> read;
+        for (std::size_t i = first; i < std::min(count, first + DetailsRun); ++i)
+            paths.push_back(shown / PathFromText(model->Entries()[i].Name));
+        const auto details = co_await PickerLookups::Run(shown, placeLooks.Token(), [paths = std::move(paths), mounts] {
+            std::vector<PickerDetails> read;
             read.reserve(paths.size());
             for (const fs::path& path : paths)
-                read.push_back(ReadDetailsOf(path));
+                read.push_back(std::ranges::find(mounts, path) == mounts.end() ? ReadDetailsOf(path) : PickerDetails());
             return read;
         });
         if (listing != listings)
@@ -641,7 +734,7 @@ Task<> PickerDialog::ReadDetails(fs::path shown, std::uint64_t listing) {
 void PickerDialog::ShowCompletions(const QString& head, QStringList names) {
     completedHead = head;
     completedIn = folder;
-    completions->setStringList(names);
+    completions->Set(head, std::move(names));
 }
 
 Task<> PickerDialog::Complete(QString text) {
@@ -653,21 +746,23 @@ Task<> PickerDialog::Complete(QString text) {
         // The names of the shown folder, which its listing gives.
         if (!isListed)
             co_return;
-        QStringList names;
-        for (std::size_t row = 0; row < model->Count(); ++row)
-            names << model->At(int(row)).Name;
-        names.sort();
-        ShowCompletions({}, std::move(names));
+        headLooks.Cancel();
+        headLooks = {};
+        completingHead.clear();
+        ShowCompletions({}, folderNames);
         completer->complete();
         co_return;
     }
     // One read at a time for each head: keys typed while a share does not answer start no more.
     if (head == completingHead)
         co_return;
+    // The read for the head typed before, if it waits, is dropped.
+    headLooks.Cancel();
+    headLooks = {};
     completingHead = head;
     const fs::path shown = folder;
-    QStringList names =
-        co_await RunOnPickerThread([mode = mode, shown, head] { return NamesAfter(mode, shown, head); });
+    QStringList names = co_await PickerLookups::Run(
+        PlaceOf(shown, head), headLooks.Token(), [mode = mode, shown, head] { return NamesAfter(mode, shown, head); });
     if (completingHead != head || folder != shown)
         co_return;
     completingHead.clear();
@@ -680,7 +775,7 @@ Task<> PickerDialog::Complete(QString text) {
 
 void PickerDialog::accept() {
     if (name->text() == "..") {
-        ShowFolder(folder.parent_path());
+        GoUp();
         name->clear();
         return;
     }
@@ -691,6 +786,8 @@ void PickerDialog::accept() {
 
 void PickerDialog::Leave() {
     ++checks;
+    checkLooks.Cancel();
+    checkLooks = {};
     isJudging = false;
     ShowWaiting({});
 }
@@ -705,7 +802,16 @@ Task<> PickerDialog::Check(fs::path shown, QString text) {
     connect(&tell, &QTimer::timeout, this, [this, shown, text] { ShowWaiting(NamedPath(shown, text)); });
     tell.start(TellAfter);
     ++checksOut;
-    const Verdict verdict = co_await RunOnPickerThread([mode = mode, shown, text] { return Judge(mode, shown, text); });
+    const QString first = text.contains(u'"') ? text.section(u'"', 1, 1) : text;
+    const Task<Verdict> judging = PickerLookups::Run(PlaceOf(shown, first), checkLooks.Token(),
+                                                     [mode = mode, shown, text] { return Judge(mode, shown, text); });
+    Verdict verdict;
+    try {
+        verdict = co_await judging;
+    } catch (const OperationCanceled&) {
+        --checksOut;
+        co_return;
+    }
     --checksOut;
     // The user has since gone to another place, or changed the name.
     if (check != checks)
@@ -732,30 +838,45 @@ Task<> PickerDialog::Check(fs::path shown, QString text) {
 
 Task<> PickerDialog::MakeFolder() {
     const fs::path shown = folder;
-    const auto [made, error] = co_await RunOnPickerThread([shown]() -> std::pair<QString, int> {
-        for (int number = 1;; ++number) {
-            const QString candidate = number == 1 ? QString("New folder") : QString("New folder (%1)").arg(number);
-            if (::mkdir((shown / PathFromText(candidate)).c_str(), 0777) == 0)
-                return {candidate, 0};
-            if (errno != EEXIST || number == 1000)
-                return {{}, errno};
-        }
+    const std::uint64_t listing = listings;
+    QTimer tell;
+    tell.setSingleShot(true);
+    connect(&tell, &QTimer::timeout, this, [this, shown] {
+        ShowWaiting(ToDisplayText(shown),
+                    QString("Waiting for %1, which does not answer, to make the new folder. Choose another place, or "
+                            "Cancel.")
+                        .arg(ToDisplayText(shown)));
     });
-    if (folder != shown)
+    tell.start(TellAfter);
+    const auto [made, error] =
+        co_await PickerLookups::Run(shown, placeLooks.Token(), [shown]() -> std::pair<QString, int> {
+            for (int number = 1;; ++number) {
+                const QString candidate = number == 1 ? QString("New folder") : QString("New folder (%1)").arg(number);
+                if (::mkdir((shown / PathFromText(candidate)).c_str(), 0777) == 0)
+                    return {candidate, 0};
+                if (errno != EEXIST || number == 1000)
+                    return {{}, errno};
+            }
+        });
+    if (listing != listings) {
+        // Made once the user had gone elsewhere: it is taken back, if nothing has been put in it meanwhile.
+        if (!made.isEmpty())
+            PickerLookups::Run(shown, {}, [path = shown / PathFromText(made)] { ::rmdir(path.c_str()); });
         co_return;
+    }
+    ShowWaiting({});
     if (error != 0) {
-        Ask(FileError(error, shown / "New folder").Sentence(), QMessageBox::Ok, nullptr);
+        Ask(CannotMakeFolderText(shown, error), QMessageBox::Ok, nullptr);
         co_return;
     }
     madeFolder = made;
     ShowFolder(shown);
 }
 
-Task<> PickerDialog::Rename(int row, QString newName) {
+Task<> PickerDialog::Rename(QString oldName, QString newName) {
     const fs::path shown = folder;
-    const QString oldName = model->At(row).Name;
     const std::uint64_t listing = listings;
-    const QString failure = co_await RunOnPickerThread([shown, oldName, newName] {
+    const QString failure = co_await PickerLookups::Run(shown, placeLooks.Token(), [shown, oldName, newName] {
         try {
             if (newName.contains(u'/'))
                 throw FileError(EINVAL, shown / PathFromText(oldName));
@@ -771,7 +892,9 @@ Task<> PickerDialog::Rename(int row, QString newName) {
         Ask(failure, QMessageBox::Ok, nullptr);
         co_return;
     }
-    model->Rename(row, newName);
+    model->Rename(oldName, newName);
+    folderNames.removeOne(oldName);
+    folderNames.insert(std::ranges::lower_bound(folderNames, newName), newName);
     completedIn.clear();
     // The name box says the new name of the folder that is selected.
     TakeSelection();
@@ -780,7 +903,7 @@ Task<> PickerDialog::Rename(int row, QString newName) {
 void PickerDialog::OpenRow(const QModelIndex& index) {
     if (!index.isValid())
         return;
-    const Entry& entry = model->At(index.row());
+    const PickerEntry& entry = model->At(index.row());
     if (entry.IsFolder) {
         ShowFolder(folder / PathFromText(entry.Name));
         if (mode != Mode::Save)
@@ -794,7 +917,7 @@ void PickerDialog::OpenRow(const QModelIndex& index) {
 void PickerDialog::TakeSelection() {
     QStringList names;
     for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
-        const Entry& entry = model->At(index.row());
+        const PickerEntry& entry = model->At(index.row());
         if (entry.IsFolder == (mode == Mode::Folder))
             names << entry.Name;
     }
@@ -808,6 +931,9 @@ void PickerDialog::TakeSelection() {
 }
 
 void PickerDialog::done(int result) {
+    // Its looks that wait for a device are dropped with it.
+    for (const BasicCancellationObject* looks : {&placeLooks, &headLooks, &checkLooks})
+        looks->Cancel();
     // Its questions and the completer's list are windows of their own.
     const QWidget* active = QApplication::activeWindow();
     bool hasKeys = !active || active == completer->popup();
@@ -866,16 +992,48 @@ void PickerDialog::TellWhyANameIsTooLong(const QString& text) {
         QToolTip::hideText();
 }
 
+bool PickerDialog::ShowCutName(const QHelpEvent& event) {
+    const QModelIndex index = list->indexAt(event.pos());
+    if (!index.isValid()) {
+        QToolTip::hideText();
+        return true;
+    }
+    // The whole text of a cell that is cut short, as the list draws it.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.rect = list->visualRect(index);
+    const QSize needed = list->itemDelegate()->sizeHint(option, index);
+    if (needed.width() > option.rect.width())
+        QToolTip::showText(event.globalPos(), index.data().toString(), list->viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 bool PickerDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == completer->popup()) {
-        // The list is a window of its own, which would take the application's palette and not the picker's.
-        if (event->type() == QEvent::Show)
-            completer->popup()->setPalette(palette());
+        // The style gives a list that opens the application's palette as it first shows; it takes the picker's.
+        if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
+            GiveTheCompletersListThePalette();
+        return false;
+    }
+    if (watched == list->viewport()) {
+        if (event->type() == QEvent::ToolTip)
+            return ShowCutName(static_cast<QHelpEvent&>(*event));
+        if (event->type() == QEvent::Resize)
+            FitColumns();
         return false;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto& key = static_cast<QKeyEvent&>(*event);
+    // Backspace in an empty name box goes up, as in the desktop's choosers.
+    if (watched == name && key.key() == Qt::Key_Backspace && key.modifiers() == Qt::NoModifier &&
+        name->text().isEmpty()) {
+        GoUp();
+        return true;
+    }
     // A key that an editor in the list passes on is not the list's own.
     if (QApplication::focusWidget() != watched)
         return false;

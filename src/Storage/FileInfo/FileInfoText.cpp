@@ -2,6 +2,7 @@
 
 #include "Foundation/MathHelperCore.h"
 #include "Imaging/Metadata/MediaProperties.h"
+#include "Platform/FileSizeText.h"
 #include "Platform/NumberText.h"
 
 #include <algorithm>
@@ -70,8 +71,7 @@ QString GetDurationString(TimeSpan duration) {
 }
 
 QString GetFileSizeString(double bytes) {
-    // A file that has bytes never reads as empty: under half a kilobyte it reads 1 kB.
-    return FormatNumber(bytes > 0 ? std::max(bytes / 1000, 1.0) : bytes / 1000, u"0") + " kB";
+    return FormatFileSize(bytes);
 }
 
 QString GetFNumberString(double value) {

@@ -1,11 +1,13 @@
 #include "Platform/AppFolders.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/Desktop/PickerDialog.h"
+#include "Platform/Desktop/PickerLookups.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Support/Bus/PrivateSessionBus.h"
 #include "Support/InterfaceThreadDisk/InterfaceThreadDisk.h"
 #include "Support/StalledFileSystem.h"
+#include "Support/StoppableShare.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -13,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDBusArgument>
 #include <QDir>
@@ -24,11 +27,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include <fstream>
+#include <ranges>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -488,7 +494,8 @@ TEST(FilePicker, LooksAtTheChoiceAwayFromTheWindowAndSaysWhatItWaitsFor) {
         share.Release();
         ASSERT_TRUE(WaitUntil([&] { return PickerQuestion(picker); }));
         EXPECT_EQ(PickerQuestion(picker)->text().toStdString(),
-                  ToDisplayText(chosen).toStdString() + "\nInput/output error");
+                  ToDisplayText(chosen).toStdString() +
+                      " cannot be opened: Input/output error\nChoose another, or another place.");
         EXPECT_TRUE(Waiting(picker).empty());
         PickerQuestion(picker)->accept();
         picker.reject();
@@ -567,6 +574,62 @@ TEST_F(FilePickerOnAShare, OpensWhereItLastEndedOnAShareThatHasStoppedAnswering)
     EXPECT_EQ(share.FromWatchedThread(), 0);
 }
 
+// A share that has stopped answering holds one look of the picker, however often the user goes into it and types
+// there, and every other folder lists on; the looks for places that the user has left are dropped, never started.
+TEST_F(FilePickerOnAShare, AStoppedShareHoldsOneLookAndOtherFoldersListOn) {
+    const TemporaryFolder local;
+    fs::create_directories(local / "here");
+    PickerDialog& picker = Picker();
+    share.Stop();
+    // More than the picker has threads.
+    for (int i = 0; i < 80; ++i) {
+        picker.ShowFolder(share.Path() / "sub");
+        picker.NameBox().setText(QString("deeper%1/").arg(i));
+        Q_EMIT picker.NameBox().textEdited(picker.NameBox().text());
+        picker.ShowFolder(share.Path());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return share.Stalled() > 0; }));
+    picker.NameBox().clear();
+    ShowListed(picker, local.Path());
+    EXPECT_TRUE(RowOf(picker, "here").isValid());
+    EXPECT_EQ(share.Stalled(), 1);
+
+    share.Release();
+    TypeAndEnter(picker, "");
+    EXPECT_EQ(Await(shown.pick), local.Path());
+}
+
+// "New folder" on a share that has stopped answering says that it waits; once the user has gone elsewhere, the folder
+// that the share makes when it answers again is taken back, and the picker does not go back there to name it.
+TEST(FilePicker, ANewFolderWaitsOnAStoppedShareAndIsVoidOnceTheUserLeaves) {
+    const StoppableShare share;
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const TemporaryFolder local;
+    QWidget window;
+    const auto pick = PickSingleFolder(&window, {"Made on a share", "Select folder"});
+    PickerDialog& picker = OpenPicker(window);
+    ShowListed(picker, share.Path());
+    share.Stop();
+    picker.findChild<QPushButton*>("pickerNewFolder")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Waiting(picker).empty(); }));
+    EXPECT_THAT(Waiting(picker), HasSubstr("which does not answer, to make the new folder."));
+    ShowListed(picker, local.Path());
+    EXPECT_TRUE(Waiting(picker).empty());
+
+    // A look queued on the share's device after another runs once that one has ended.
+    const auto lookedAtTheShare = [&] { return Await(PickerLookups::Run(share.Path(), {}, [] { return true; })); };
+    share.Answer();
+    ASSERT_TRUE(lookedAtTheShare());
+    RunQueuedWork();
+    ASSERT_TRUE(lookedAtTheShare());
+    EXPECT_FALSE(fs::exists(share.Backing() / "New folder"));
+    EXPECT_EQ(picker.Folder(), local.Path());
+    EXPECT_FALSE(PickerQuestion(picker));
+    picker.reject();
+    EXPECT_FALSE(Await(pick));
+}
+
 // After a click in the side bar or the list, what is typed goes to the name box, and Enter takes it, not the folder
 // that was clicked. Once the picker goes, taken or cancelled, the keys go back to its window.
 TEST(FilePicker, KeysTypedAnywhereInThePickerGoToItsNameBox) {
@@ -637,6 +700,19 @@ TEST_F(FilePickerOnAShare, TheCompletersListTakesThePickersLookAndLeavesTheWaiti
     EXPECT_FALSE(Await(shown.pick));
 }
 
+/// Counts the rows whose size a view asks for, as it does for each row that it lays out.
+class CountingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ++Asked;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+
+    mutable int Asked = 0;
+};
+
 // A folder of 100,000 files is listed, completed and given its sizes and dates by the picker's threads: the window
 // looks at none of the files.
 TEST(FilePicker, ListsAndCompletesAFolderOfManyFilesAwayFromTheWindow) {
@@ -660,15 +736,110 @@ TEST(FilePicker, ListsAndCompletesAFolderOfManyFilesAwayFromTheWindow) {
 
     picker.activateWindow();
     picker.NameBox().setFocus();
-    QTest::keyClicks(&picker.NameBox(), "IMG_9999");
     QCompleter& completer = *picker.NameBox().completer();
+    // The completer's list lays out only the rows that it shows, however many match: with every name matching, and
+    // after Backspaces that widen the match again.
+    auto* counting = new CountingDelegate(completer.popup());
+    completer.popup()->setItemDelegate(counting);
+    QTest::keyClicks(&picker.NameBox(), "IMG_9");
     ASSERT_TRUE(WaitUntil([&] { return completer.popup()->isVisible(); }));
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(&picker.NameBox(), Qt::Key_Backspace);
+    EXPECT_EQ(picker.NameBox().text(), "IMG");
+    ASSERT_TRUE(WaitUntil([&] { return completer.popup()->isVisible(); }));
+    EXPECT_EQ(completer.completionCount(), count);
+    EXPECT_LT(counting->Asked, 200);
+    QTest::keyClicks(&picker.NameBox(), "_9999");
     EXPECT_EQ(completer.completionCount(), 11); // IMG_9999.jpg and IMG_99990.jpg to IMG_99999.jpg.
     completer.popup()->hide();
     QTest::keyClicks(&picker.NameBox(), ".jpg");
     completer.popup()->hide();
     QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
     EXPECT_EQ(Await(pick), folder / "IMG_9999.jpg");
+}
+
+// The picker offers what every desktop chooser does: columns that sort, folders first, with an arrow; hidden files
+// on Ctrl+H, and completed when the typed name starts with a dot; Backspace in an empty name box going up; sizes in
+// kB as File info gives them; icons; and a list of types that ends in "All files" and fits the screen.
+TEST(FilePicker, SortsShowsHiddenFilesGoesUpAndOffersAllFiles) {
+    const TemporaryFolder folder;
+    fs::create_directories(folder / "sub");
+    fs::create_directories(folder / ".config");
+    std::ofstream(folder / "b.jpg") << std::string(3000, 'b');
+    std::ofstream(folder / "a.jpg") << "a";
+    std::ofstream(folder / "c.jpg") << std::string(2'000'000, 'c');
+    std::ofstream(folder / ".hidden.jpg") << "h";
+    std::ofstream(folder / "notes.txt") << "n";
+    QWidget window;
+    const auto pick = PickSingleFile(&window, {"Offers", "Select file", {{"Pictures", {".jpg"}}}});
+    PickerDialog& picker = OpenPicker(window);
+    ShowListed(picker, folder.Path());
+    QTreeView& list = ListOf(picker);
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            shown.push_back(list.model()->index(row, 0).data().toString().toStdString());
+        return shown;
+    };
+    EXPECT_THAT(names(), testing::ElementsAre("sub", "a.jpg", "b.jpg", "c.jpg"));
+    EXPECT_FALSE(list.model()->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    ASSERT_TRUE(WaitUntil([&] { return !list.model()->index(3, 1).data().toString().isEmpty(); }));
+    EXPECT_EQ(list.model()->index(3, 1).data().toString(), "2000 kB");
+    EXPECT_EQ(list.model()->index(1, 1).data().toString(), "1 kB");
+
+    QHeaderView& header = *list.header();
+    const auto clickColumn = [&](int column) {
+        Click(*header.viewport(),
+              QPoint(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2));
+    };
+    std::ofstream(folder / "b.jpg", std::ios::app) << std::string(3'000'000, 'b');
+    ShowListed(picker, folder.Path());
+    ASSERT_TRUE(WaitUntil([&] { return !list.model()->index(3, 1).data().toString().isEmpty(); }));
+    clickColumn(1);
+    EXPECT_EQ(header.sortIndicatorSection(), 1);
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_THAT(names(), testing::ElementsAre("sub", "a.jpg", "c.jpg", "b.jpg"));
+    clickColumn(1);
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_THAT(names(), testing::ElementsAre("sub", "b.jpg", "c.jpg", "a.jpg"));
+    clickColumn(0);
+    EXPECT_THAT(names(), testing::ElementsAre("sub", "a.jpg", "b.jpg", "c.jpg"));
+
+    QLineEdit& name = picker.NameBox();
+    picker.activateWindow();
+    name.setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return name.hasFocus(); }));
+    QTest::keyClick(&name, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(picker.IsShowingHidden());
+    EXPECT_THAT(names(), testing::ElementsAre(".config", "sub", ".hidden.jpg", "a.jpg", "b.jpg", "c.jpg"));
+    QTest::keyClick(&name, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_THAT(names(), testing::ElementsAre("sub", "a.jpg", "b.jpg", "c.jpg"));
+    QTest::keyClicks(&name, ".h");
+    QCompleter& completer = *name.completer();
+    ASSERT_TRUE(WaitUntil([&] { return completer.popup()->isVisible(); }));
+    EXPECT_EQ(completer.currentCompletion(), ".hidden.jpg");
+    completer.popup()->hide();
+
+    // Two Backspaces empty the box, and a third goes up.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&name, Qt::Key_Backspace);
+    EXPECT_EQ(picker.Folder(), folder.Path().parent_path());
+
+    auto& types = *picker.findChild<QComboBox*>("pickerTypes");
+    EXPECT_EQ(types.itemText(types.count() - 1), "All files");
+    ShowListed(picker, folder.Path());
+    types.setCurrentIndex(types.count() - 1);
+    ASSERT_TRUE(WaitUntil([&] { return picker.IsListed() && RowOf(picker, "notes.txt").isValid(); }));
+    for (const QScreen* screen = picker.screen(); int i : std::views::iota(0, types.count()))
+        EXPECT_LE(types.fontMetrics().horizontalAdvance(types.itemText(i)), screen->availableGeometry().width() / 2);
+
+    const auto& places = *picker.findChild<QListWidget*>("pickerPlaces");
+    ASSERT_GE(places.count(), 2);
+    EXPECT_EQ(places.item(0)->text(), "Home");
+    for (int i = 0; i < places.count(); ++i)
+        EXPECT_FALSE(places.item(i)->icon().isNull()) << places.item(i)->text().toStdString();
+    picker.reject();
+    EXPECT_FALSE(Await(pick));
 }
 
 // "New folder" makes a folder in the shown one and lets it be named there, both on the picker's threads.
