@@ -1,5 +1,6 @@
 #include "Platform/FileCommit.h"
 
+#include "Platform/Apart.h"
 #include "Platform/Dispatcher.h"
 #include "Platform/Guid.h"
 #include "Platform/MountTable.h"
@@ -420,11 +421,18 @@ void FileCommit::RemoveLeftoversOnce(const fs::path& folder) {
 }
 
 FileCommit::~FileCommit() {
-    descriptor = {};
-    if (!sibling.empty()) {
-        unlink(sibling.c_str());
+    const auto close = [&] {
+        descriptor = {};
+        if (!sibling.empty())
+            unlink(sibling.c_str());
+    };
+    // A close asks the share to flush the file, and may wait for it as long as a write does.
+    if ((descriptor || !sibling.empty()) && MayStopAnswering(FolderOf(target)))
+        RunApart(close);
+    else
+        close();
+    if (!sibling.empty())
         PendingList::Instance().Remove(sibling);
-    }
 }
 
 void FileCommit::Write(QByteArrayView bytes) {
@@ -459,9 +467,13 @@ void FileCommit::Prepare() {
 }
 
 void FileCommit::Flush() {
+    if (isFlushed)
+        return;
+    const auto flush = [&] { return fsync(descriptor.Get()) == 0 ? 0 : errno; };
+    // The longest wait of a commit on a share, which may never end.
     // EINVAL comes from file systems that have nothing to flush.
-    if (!isFlushed && fsync(descriptor.Get()) != 0 && errno != EINVAL)
-        throw FileError(errno, target);
+    if (const int error = MayStopAnswering(FolderOf(target)) ? RunApart(flush) : flush(); error && error != EINVAL)
+        throw FileError(error, target);
     isFlushed = true;
 }
 
@@ -486,6 +498,13 @@ void FileCommit::Name(const fs::path& listed) {
 }
 
 fs::path FileCommit::PlaceNamed() {
+    // The file is closed here, which a share waits to answer for as long as for a write.
+    if (MayStopAnswering(FolderOf(target)))
+        return RunApart([this] { return PlaceNamedHere(); });
+    return PlaceNamedHere();
+}
+
+fs::path FileCommit::PlaceNamedHere() {
     // Network file systems report failed writes as late as this. A second descriptor holds the lock until the rename.
     FileDescriptor locked(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0));
     if (close(descriptor.Release()) != 0 && errno != EINTR)
@@ -583,19 +602,27 @@ void FileCommit::InheritAttributes() const {
 }
 
 void RemoveCommitLeftovers(const fs::path& folder, const MountTable& mounts) {
-    const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!opened)
-        return;
-    std::error_code error;
-    fs::path real = fs::canonical(folder, error);
-    if (error)
-        real = fs::absolute(folder, error);
-    const bool locksTell = !mounts.IsOnNetwork(real);
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().native();
-        if (IsSiblingName(name))
-            RemoveIfAbandoned(opened.Get(), name, locksTell);
-    }
+    const auto remove = [&] {
+        const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!opened)
+            return;
+        std::error_code error;
+        fs::path real = fs::canonical(folder, error);
+        if (error)
+            real = fs::absolute(folder, error);
+        const bool locksTell = !mounts.IsOnNetwork(real);
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().native();
+            if (IsSiblingName(name))
+                RemoveIfAbandoned(opened.Get(), name, locksTell);
+        }
+    };
+    // Each file looked at is closed, which a share waits to answer for as long as for a write.
+    std::error_code unknown;
+    if (mounts.MayStopAnswering(fs::absolute(folder, unknown)))
+        RunApart(remove);
+    else
+        remove();
 }
 
 void RemoveCommitLeftovers(const fs::path& folder) {

@@ -58,6 +58,7 @@ private:
     void Name(const std::filesystem::path& listed);
     /// Renames the named file into place, and gives back the name that it had, for the list to strike off.
     std::filesystem::path PlaceNamed();
+    std::filesystem::path PlaceNamedHere();
     static void KeepNamesIn(const std::filesystem::path& folder);
     void InheritAttributes() const;
     static void RemoveLeftoversOnce(const std::filesystem::path& folder);
