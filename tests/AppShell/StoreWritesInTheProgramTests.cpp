@@ -455,8 +455,8 @@ TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
 }
 
 // A close during a copy onto a share that stops answering tells, a moment after the window has gone, what it waits for
-// and where, with its sign; "End now" ends, naming the file left unfinished, and once the share answers, what the copy
-// had not put in place is gone from it.
+// and where, with its sign; Enter or Space keeps waiting, and the notice comes back; "End now" ends, naming the file
+// left unfinished, and once the share answers, what the copy had not put in place is gone from it.
 TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatItWaitsForAndEndsNow) {
     StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
     if (!share.Unavailable().empty())
@@ -491,6 +491,14 @@ TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatIt
     const std::string inHand = ", being copied to " + share.Path().string();
     EXPECT_THAT(TextOf(*notice), HasSubstr(inHand));
     EXPECT_TRUE(ShowsItsSign(*notice));
+    // Enter and Space keep waiting, which puts the notice away for a while: what ends at once is never the default.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        PressKey(*notice, key);
+        Settle();
+        EXPECT_FALSE(notice->isVisible());
+        EXPECT_EQ(ends.Count(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return (notice = ShownClosingNotice()) != nullptr; }));
+    }
     Click(*notice, "End now");
     ASSERT_TRUE(WaitUntil([&] { return ends.Count() > 0; }));
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
