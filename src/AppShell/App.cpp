@@ -101,6 +101,8 @@ void ListPendingWrites() {
 void RemoveLeftoversOfKilledWrites() {
     namespace fs = std::filesystem;
     RemoveListedCommitLeftovers();
+    // Those that an end named while the data folder did not answer.
+    RemoveCommitLeftoversListedIn(LostChangesRecord::PendingWritesPlace());
     for (const fs::path& root : {AppFolders::LocalData(), AppFolders::UserCache() / "vistaloom"}) {
         RemoveCommitLeftovers(root);
         std::error_code error;
@@ -537,8 +539,12 @@ void App::EndNow() {
     if (text.isEmpty())
         return processEnd.load()(EXIT_FAILURE);
     // On a thread of its own, so that the window answers meanwhile however many of the pool's are held by a disk.
+    // What is lost is said first; then the hidden files of the writes left unfinished are named where the next start
+    // finds them, should the data folder's list not have taken them.
     std::thread([text] {
-        RecordLostChanges(text);
+        std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
+        LostChangesRecord::KeepPendingWrites();
+        LostChangesRecord::Add(text);
         processEnd.load()(EXIT_FAILURE);
     }).detach();
 }

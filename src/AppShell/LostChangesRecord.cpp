@@ -117,6 +117,21 @@ std::vector<fs::path> Places() {
     return {AppFolders::LocalData() / "lost-changes.txt", AppFolders::UserCache() / "vistaloom" / "lost-changes.txt"};
 }
 
+fs::path PendingWritesPlace() {
+    return AppFolders::UserCache() / "vistaloom" / "pending-writes";
+}
+
+void KeepPendingWrites() {
+    FinishesBy(std::chrono::steady_clock::now() + PerPlace, [] {
+        try {
+            CreatePrivateFolder(PendingWritesPlace().parent_path());
+            ListOwnPendingCommitsIn(PendingWritesPlace());
+        } catch (const FileError&) {
+            // Its folders are tidied at their next write all the same.
+        }
+    });
+}
+
 bool Add(const QString& text) {
     const auto due = std::chrono::steady_clock::now() + InAll;
     QStringList failures;

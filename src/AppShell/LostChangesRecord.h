@@ -26,6 +26,12 @@ constexpr std::chrono::seconds InAll{3};
 /// did, that the next start will not be told. Tells whether one did.
 bool Add(const QString& text);
 
+/// Where an end that cannot wait names the hidden files of the writes that it leaves unfinished, for the next start to
+/// remove: in the cache, which a data folder that does not answer, and so its list of pending writes, leaves free.
+std::filesystem::path PendingWritesPlace();
+/// Names them there, within PerPlace.
+void KeepPendingWrites();
+
 /// At most this much of a record is read: what a notice can show.
 constexpr std::size_t MostShown = 16 << 10;
 
