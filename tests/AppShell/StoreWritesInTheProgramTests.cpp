@@ -813,7 +813,8 @@ TEST_F(StoreWritesInTheProgram, AStartWhileTheQuestionStandsWaitsForTheAnswer) {
     EXPECT_EQ(waiting->exitCode(), 0);
 }
 
-// The start after one that lost changes says which and why, once: the record stays until its notice is closed.
+// The start after one that lost changes says which and why, once: the record stays until its notice is closed, also
+// through a run that ends with the notice open.
 TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatTheLastEndLost) {
     const fs::path record = AppFolders::UserCache() / "vistaloom" / "lost-changes.txt";
     CreatePrivateFolder(record.parent_path());
@@ -823,6 +824,15 @@ TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatTheLastEndLost) {
     EXPECT_EQ(AwaitDialog("Changes lost"), "Saved effects: /data/saved-effects.json: Permission denied.");
     Settle();
     EXPECT_TRUE(fs::exists(record));
+    {
+        const QSignalSpy exited(&*app, &App::Exited);
+        window->close();
+        ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+        RunQueuedWork();
+        EXPECT_TRUE(fs::exists(record));
+    }
+    Start();
+    EXPECT_EQ(AwaitDialog("Changes lost"), "Saved effects: /data/saved-effects.json: Permission denied.");
     Click(*OpenDialog(), "OK");
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(record); }));
 }
