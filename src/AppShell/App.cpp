@@ -13,6 +13,7 @@
 #include "MainView/Launch/LaunchInputsLoader.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
+#include "Platform/Apart.h"
 #include "Platform/AppFolders.h"
 #include "Platform/Delay.h"
 #include "Platform/Dispatcher.h"
@@ -36,6 +37,7 @@
 #include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Window/FileJob.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
 #include <QApplication>
@@ -99,6 +101,8 @@ void ListPendingWrites() {
 void RemoveLeftoversOfKilledWrites() {
     namespace fs = std::filesystem;
     RemoveListedCommitLeftovers();
+    // Those that an end named while the data folder did not answer.
+    RemoveCommitLeftoversListedIn(LostChangesRecord::PendingWritesPlace());
     for (const fs::path& root : {AppFolders::LocalData(), AppFolders::UserCache() / "vistaloom"}) {
         RemoveCommitLeftovers(root);
         std::error_code error;
@@ -131,6 +135,9 @@ QString UnsavedChanges() {
 /// How long a close waits for the writes that it starts before it asks: a file system that does not answer must not
 /// hold it, and the exit goes on writing.
 constexpr std::chrono::seconds CloseSaveWait{2};
+/// The last try of an end that the user hurries: with the record's bounds, it ends within about three seconds, and
+/// says what it lost on the terminal after this one.
+constexpr std::chrono::seconds HurriedSaveWait{1};
 
 QString EndQuestionText(const QString& unsaved) {
     return QString("These could not be written to disk, and are lost if the program ends now:\n\n%1\n\n"
@@ -163,9 +170,18 @@ QStringList ClosingWaits() {
     return waits;
 }
 
-QString LostChangesText(const QString& lost) {
-    return QString("When Vistaloom ended, at %1, these changes could not be written to disk, and were lost:\n\n%2")
-        .arg(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat), lost);
+/// What an end lost, and what the jobs that it stopped had done, for the next start; empty when there is neither.
+QString LostChangesText(const QString& lost, const QStringList& stoppedJobs) {
+    const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    QStringList parts;
+    if (!lost.isEmpty())
+        parts << QString(
+                     "When Vistaloom ended, at %1, these changes could not be written to disk, and were lost:\n\n%2")
+                     .arg(now, lost);
+    if (!stoppedJobs.isEmpty())
+        parts << QString("When Vistaloom ended, at %1, it had stopped these jobs before their end:\n\n%2")
+                     .arg(now, stoppedJobs.join("\n\n"));
+    return parts.join("\n\n");
 }
 
 /// Blocks, a few seconds at most. Also on the terminal, first, which is where a program that a signal ended is watched
@@ -175,9 +191,13 @@ void RecordLostChanges(const QString& text) {
     LostChangesRecord::Add(text);
 }
 
-/// What the last ends lost, until the user has closed its notice: an end before that tells it again.
-Task<> TellOfLostChanges(QPointer<CombinedWorkspace> workspace, LostChangesRecord::Reading reading) {
+/// What the last ends lost, until the user has closed its notice: an end before that, or the close of its window,
+/// leaves the record to tell it again, and an end adds to it.
+Task<> TellOfLostChanges(QPointer<CombinedWorkspace> workspace, LostChangesRecord::Reading reading,
+                         std::function<bool()> isEnding) {
     co_await ShowMessage(workspace, "Changes lost", reading.Text);
+    if (!workspace || !workspace->Window().isVisible() || isEnding())
+        co_return;
     co_await RunOnPool([read = std::move(reading.Read)] { LostChangesRecord::Remove(read); });
 }
 
@@ -201,6 +221,9 @@ Task<> ShowStoreNotice(CombinedWorkspace& workspace, JsonStore* store, QString t
 }
 
 [[noreturn]] void EndAtOnce(int status) {
+    // A copy's file that is left open on a share that has stopped answering would hold the process's end until the
+    // share answered.
+    CloseFilesApartOnceEnded();
     std::_Exit(status);
 }
 
@@ -260,7 +283,7 @@ Task<> App::FinishStarting() {
     if (!windows.empty()) {
         if (LostChangesRecord::Reading lost = co_await RunOnPool(&LostChangesRecord::Read);
             !lost.Text.isEmpty() && !windows.empty())
-            TellOfLostChanges(&windows.back()->Page().Workspace(), std::move(lost));
+            TellOfLostChanges(&windows.back()->Page().Workspace(), std::move(lost), [this] { return isExiting; });
     }
     if (isExiting)
         co_return;
@@ -467,7 +490,7 @@ Task<> App::HurryEnd() {
     // wants it to end now: a short last try to save, and what that could not write is named as the process ends.
     if (std::exchange(isEndHurried, true))
         co_return;
-    const CancelableDelay limit(CloseSaveWait);
+    const CancelableDelay limit(HurriedSaveWait);
     co_await WhenAny(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData(), limit.GetTask());
     EndNow();
 }
@@ -491,9 +514,10 @@ Task<> App::ExitApp() {
     std::exchange(windows, {});
     // A window hands over what it was showing as it goes.
     co_await AppSaveDataCombinedManager::AppManager().SaveSettingsAndData();
-    // Closed anyway, or a write that was still running at the question's time failed since.
-    if (const QString lost = LostChanges(); !lost.isEmpty())
-        co_await RunOnPool([text = LostChangesText(lost)] { RecordLostChanges(text); });
+    // Closed anyway, or a write that was still running at the question's time failed since; and the jobs that the
+    // close stopped, which could not say what they had done.
+    if (const QString text = LostChangesText(LostChanges(), FileJob::TakeStoppedRuns()); !text.isEmpty())
+        co_await RunOnPool([text] { RecordLostChanges(text); });
     closingNotice.reset();
     Q_EMIT Exited();
 }
@@ -511,12 +535,16 @@ void App::EndNow() {
     for (const QString& job : WorkspaceAsyncOperationManager::FileJobsInHand())
         lost << job + ": not finished when the program ended. What it had written there is hidden, and goes "
                       "at the next start.";
-    if (lost.isEmpty())
+    const QString text = LostChangesText(lost.join('\n'), FileJob::TakeStoppedRuns());
+    if (text.isEmpty())
         return processEnd.load()(EXIT_FAILURE);
-    const QString text = LostChangesText(lost.join('\n'));
     // On a thread of its own, so that the window answers meanwhile however many of the pool's are held by a disk.
+    // What is lost is said first; then the hidden files of the writes left unfinished are named where the next start
+    // finds them, should the data folder's list not have taken them.
     std::thread([text] {
-        RecordLostChanges(text);
+        std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
+        LostChangesRecord::KeepPendingWrites();
+        LostChangesRecord::Add(text);
         processEnd.load()(EXIT_FAILURE);
     }).detach();
 }

@@ -11,7 +11,8 @@
 
 namespace Vistaloom {
 
-ClosingNotice::ClosingNotice(bool isDark, QRect over, std::function<QStringList()> waits) : waits(std::move(waits)) {
+ClosingNotice::ClosingNotice(bool isDark, QRect over, std::function<QStringList()> waits)
+    : waits(std::move(waits)), over(over) {
     setWindowTitle("Vistaloom is closing");
     setAccessibleName(windowTitle());
     constexpr int iconSize = 32;
@@ -22,11 +23,18 @@ ClosingNotice::ClosingNotice(bool isDark, QRect over, std::function<QStringList(
     message = new Label;
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The one answer, and so the default one.
+    // What loses the files in hand is never the default: Enter or Space keeps waiting.
+    keepWaiting = new QPushButton("Keep waiting");
+    keepWaiting->setDefault(true);
+    connect(keepWaiting, &QPushButton::clicked, this, [this] {
+        hide();
+        refresh.stop();
+        showAgain.start();
+    });
     auto* endNow = new QPushButton("End now");
-    endNow->setDefault(true);
+    endNow->setAutoDefault(false);
     connect(endNow, &QPushButton::clicked, this, &ClosingNotice::EndNowRequested);
-    QHBoxLayout* row = Row({icon, Column({message, Row({Stretch{}, endNow})})});
+    QHBoxLayout* row = Row({icon, Column({message, Row({Stretch{}, endNow, keepWaiting})})});
     row->setContentsMargins(Theme::Spacing * 3, Theme::Spacing * 3, Theme::Spacing * 3, Theme::Spacing * 3);
     row->setSpacing(Theme::Spacing * 2);
     setLayout(row);
@@ -36,18 +44,24 @@ ClosingNotice::ClosingNotice(bool isDark, QRect over, std::function<QStringList(
 
     refresh.setInterval(std::chrono::milliseconds(250));
     connect(&refresh, &QTimer::timeout, this, &ClosingNotice::Update);
-    QTimer::singleShot(ShownAfter, this, [this, endNow, over] {
-        Update();
-        adjustSize();
-        // A window is given at most two thirds of the screen's width, after its height was taken for the width that
-        // it asked for: narrowed, its lines wrap into more than that height holds.
-        FitHeight();
-        if (over.isValid())
-            move(over.center() - rect().center());
-        show();
-        endNow->setFocus();
-        refresh.start();
-    });
+    showAgain.setSingleShot(true);
+    showAgain.setInterval(ShownAgainAfter);
+    connect(&showAgain, &QTimer::timeout, this, &ClosingNotice::ShowNow);
+    QTimer::singleShot(ShownAfter, this, &ClosingNotice::ShowNow);
+}
+
+void ClosingNotice::ShowNow() {
+    Update();
+    adjustSize();
+    // A window is given at most two thirds of the screen's width, after its height was taken for the width that it
+    // asked for: narrowed, its lines wrap into more than that height holds.
+    FitHeight();
+    if (over.isValid())
+        move(over.center() - rect().center());
+    show();
+    activateWindow();
+    keepWaiting->setFocus();
+    refresh.start();
 }
 
 void ClosingNotice::Update() {
@@ -57,7 +71,7 @@ void ClosingNotice::Update() {
             ? QString("Vistaloom is closing, and is finishing what it had begun.")
             : QString("Vistaloom is closing, and waits for these, which have not answered:\n\n%1").arg(now.join('\n'));
     text += "\n\nEnd now to end at once: a file in hand is left unfinished, hidden, and goes at the next start; what "
-            "could not be written is named now, and again at the next start.";
+            "could not be written is named now, and again at the next start. Keep waiting to let it finish.";
     message->setText(text);
     // What it waits for may grow while it shows.
     if (isVisible())

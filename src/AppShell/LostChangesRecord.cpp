@@ -6,12 +6,14 @@
 #include "Platform/PathText.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace Vistaloom::LostChangesRecord {
@@ -56,9 +58,19 @@ fs::path DatedName(const fs::path& record) {
     throw FileError(EEXIST, record);
 }
 
+/// Whether something is at `place` that is not a file of its own: a link, which is never followed out of the folder,
+/// a folder, a pipe or a device.
+bool IsNoFileAt(const fs::path& place) {
+    struct stat status{};
+    return lstat(place.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 /// The record at `place` with `text` after what it held. Throws FileError.
 void AddAt(const fs::path& place, const QString& text) {
     CreatePrivateFolder(place.parent_path());
+    // Taken by the next place: what is here is the user's, and is told of as it is at the next start.
+    if (IsNoFileAt(place))
+        throw FileError(FileError::NotRegularFileCode, place);
     QByteArray whole;
     try {
         whole = ReadFile(place, MostShown * 64);
@@ -75,25 +87,49 @@ void AddAt(const fs::path& place, const QString& text) {
 }
 
 /// The first `MostShown` bytes of `file`; when that cuts it, ending at a line's end where there is one, and never
-/// within a character.
-QString Beginning(const InputFile& file) {
+/// within a character. None when they are not text that the program writes: UTF-8 in lines, without control
+/// characters, which a damaged record or one that is not ours shows as a scramble of signs.
+std::optional<QString> Beginning(const InputFile& file) {
     QByteArray bytes(static_cast<qsizetype>(MostShown), Qt::Uninitialized);
     bytes.resize(static_cast<qsizetype>(file.ReadAt(0, std::as_writable_bytes(std::span(bytes.data(), bytes.size())))));
-    if (file.Status().Size <= MostShown)
-        return QString::fromUtf8(bytes);
-    if (const qsizetype line = bytes.lastIndexOf('\n'); line > 0)
-        bytes.truncate(line);
-    while (!bytes.isEmpty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80)
-        bytes.chop(1);
-    if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) >= 0xC0)
-        bytes.chop(1);
-    return QString::fromUtf8(bytes);
+    if (file.Status().Size > MostShown) {
+        if (const qsizetype line = bytes.lastIndexOf('\n'); line > 0)
+            bytes.truncate(line);
+        while (!bytes.isEmpty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80)
+            bytes.chop(1);
+        if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) >= 0xC0)
+            bytes.chop(1);
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    for (const QChar character : std::as_const(text))
+        if (character != u'\n' && character != u'\t' &&
+            (character.category() == QChar::Other_Control || character.category() == QChar::Other_NotAssigned))
+            return std::nullopt;
+    return text;
 }
 
 } // namespace
 
 std::vector<fs::path> Places() {
     return {AppFolders::LocalData() / "lost-changes.txt", AppFolders::UserCache() / "vistaloom" / "lost-changes.txt"};
+}
+
+fs::path PendingWritesPlace() {
+    return AppFolders::UserCache() / "vistaloom" / "pending-writes";
+}
+
+void KeepPendingWrites() {
+    FinishesBy(std::chrono::steady_clock::now() + PerPlace, [] {
+        try {
+            CreatePrivateFolder(PendingWritesPlace().parent_path());
+            ListOwnPendingCommitsIn(PendingWritesPlace());
+        } catch (const FileError&) {
+            // Its folders are tidied at their next write all the same.
+        }
+    });
 }
 
 bool Add(const QString& text) {
@@ -133,32 +169,37 @@ Reading Read() {
                "it is.";
     };
     for (const fs::path& record : Places()) {
-        // Looked at before it is opened, and never opened so that it can block, as a pipe would.
-        const auto status = TryGetFileStatus(record);
+        // Looked at before it is opened, and never opened so that it can block, as a pipe would, nor through a link.
         std::error_code error;
-        if (!status && !fs::exists(fs::symlink_status(record, error)))
+        const fs::file_status kind = fs::symlink_status(record, error);
+        if (!fs::exists(kind))
             continue;
-        if (status && !status->IsRegularFile) {
+        if (!fs::is_regular_file(kind)) {
             texts << notAFile(record);
             continue;
         }
         try {
-            const InputFile file(record);
-            QString text = Beginning(file);
-            if (file.Status().Size <= MostShown) {
-                reading.Read.emplace_back(record, file.Status());
-            } else {
-                // The rest is kept, never removed unread: under a name of its own, or where it is.
-                fs::path whole = DatedName(record);
+            const InputFile file(FileDescriptor(open(record.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)),
+                                 record);
+            const std::optional<QString> beginning = Beginning(file);
+            QString text = beginning.value_or(QString());
+            ReadRecord read{record, file.Status(), {}};
+            if (!beginning || file.Status().Size > MostShown) {
+                // The rest is kept, never removed unread: under a name of its own once the notice has been read, and
+                // until then where it is, so that a run that ends with its notice open leaves it to the next.
                 try {
-                    RenameFile(record, whole, NameCollisionOption::FailIfExists);
+                    read.KeptAs = DatedName(record);
                 } catch (const FileError&) {
-                    whole = record;
+                    read.KeptAs = record;
                 }
-                text += QString("\n\n(Cut here: the whole record, of %1 KiB, is kept in %2.)")
-                            .arg((file.Status().Size + 1023) / 1024)
-                            .arg(ToDisplayText(whole));
+                const QString kept = QString("the whole record, of %1 KiB, is kept in %2")
+                                         .arg((file.Status().Size + 1023) / 1024)
+                                         .arg(ToDisplayText(read.KeptAs));
+                text = beginning ? QString("%1\n\n(Cut here: %2.)").arg(text, kept)
+                                 : QString("%1 holds no text that can be shown, and may be damaged: %2.")
+                                       .arg(ToDisplayText(record), kept);
             }
+            reading.Read.push_back(std::move(read));
             if (!text.trimmed().isEmpty())
                 texts << text;
         } catch (const FileError& failure) {
@@ -172,13 +213,22 @@ Reading Read() {
     return reading;
 }
 
-void Remove(const std::vector<std::pair<fs::path, FileStatus>>& records) {
+void Remove(const std::vector<ReadRecord>& records) {
     // Not through the file commit, which writes whole files: this is the program's own note of what an end lost, and
     // once read it has said all that it holds. A removal that fails only tells the same loss again at the next start.
-    for (const auto& [record, read] : records) {
-        if (const auto now = TryGetFileStatus(record); now && now->IsUnchangedSince(read)) {
+    for (const ReadRecord& record : records) {
+        const auto now = TryGetFileStatus(record.Path);
+        if (!now || !now->IsUnchangedSince(record.Status) || IsNoFileAt(record.Path) || record.KeptAs == record.Path)
+            continue;
+        if (record.KeptAs.empty()) {
             std::error_code ignored;
-            fs::remove(record, ignored);
+            fs::remove(record.Path, ignored);
+        } else {
+            try {
+                RenameFile(record.Path, record.KeptAs, NameCollisionOption::FailIfExists);
+            } catch (const FileError&) {
+                // Where it is, it is told of again at the next start.
+            }
         }
     }
 }

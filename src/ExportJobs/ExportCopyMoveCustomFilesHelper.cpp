@@ -540,20 +540,28 @@ Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> ou
     for (const OutputAhead& output : outputs)
         if (ExportCommonCustomFilesHelper::IsValidOutputFileName(output.Staged->Name))
             looks.emplace_back(output.Staged, output.Staged->Input->File()->Path());
-    auto looking = job.RunOnPool([looks, copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
-        std::vector<LookedAt> found;
-        for (const auto& [staged, source] : looks) {
-            if (ahead.IsCancellationRequested() || cancellation.IsCancellationRequested())
-                break;
-            try {
-                found.push_back(LookAndCopy(*staged, source, copies, cancellation));
-            } catch (const std::exception&) {
-                // Looked at again in its turn, where what fails is that file's own.
-                break;
+    // Named by an end that waits for it, as the files in hand are.
+    const QString inHand = looks.empty()
+                               ? QString()
+                               : job.InHandTextOf(QString::fromStdString(looks.front().second.string()),
+                                                  QString::fromStdString(looks.front().first->Target.string()),
+                                                  static_cast<int>(looks.size()) - 1);
+    auto looking = job.RunOnPool(
+        [looks, copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
+            std::vector<LookedAt> found;
+            for (const auto& [staged, source] : looks) {
+                if (ahead.IsCancellationRequested() || cancellation.IsCancellationRequested())
+                    break;
+                try {
+                    found.push_back(LookAndCopy(*staged, source, copies, cancellation));
+                } catch (const std::exception&) {
+                    // Looked at again in its turn, where what fails is that file's own.
+                    break;
+                }
             }
-        }
-        return found;
-    });
+            return found;
+        },
+        inHand);
     return WithLooks(std::move(outputs), std::move(looks), std::move(looking));
 }
 
@@ -880,7 +888,8 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
                          return state->Row.FailureText(input, input.File()->Name(), {}, {});
                      },
                  .BeforeComplete = [state] { state->Finish(); },
-                 .Done = state->Row.Done});
+                 .Done = state->Row.Done,
+                 .Files = FileJobFiles(state->Files)});
     state->Pending = co_await RunOnPool(
         [paths = ExportJobFiles::InputPaths(state->Files)] { return ExportJobFiles::PendingInputs(paths); });
     const std::size_t batches = (state->Files.size() + state->StagedFilesAtMost - 1) / state->StagedFilesAtMost;

@@ -933,7 +933,15 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
          .FailureText =
              [state](std::size_t i) { return FailureText(*state->Outputs[i].File, CustomExportResult::GenericError); },
          .BeforeComplete = [state] { state->Finish(); },
-         .Done = "exported"});
+         .Done = "exported",
+         // An input of several outputs, one for each.
+         .Files =
+             [&] {
+                 CustomFileList inputs;
+                 for (const auto& output : state->Outputs)
+                     inputs.push_back(output.File);
+                 return FileJobFiles(inputs);
+             }()});
     state->Pending = co_await RunOnPool(
         [paths = ExportJobFiles::InputPaths(state->Files)] { return ExportJobFiles::PendingInputs(paths); });
     // The outputs ahead of the one in hand are made meanwhile, on the pool.

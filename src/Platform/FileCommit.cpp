@@ -1,5 +1,6 @@
 #include "Platform/FileCommit.h"
 
+#include "Platform/Apart.h"
 #include "Platform/Dispatcher.h"
 #include "Platform/Guid.h"
 #include "Platform/MountTable.h"
@@ -160,6 +161,10 @@ public:
     void Add(std::vector<std::string> siblings) {
         if (siblings.empty())
             return;
+        {
+            const std::scoped_lock lock(namedGuard);
+            named.insert(siblings.begin(), siblings.end());
+        }
         WithinABound([this, siblings = std::move(siblings)] {
             const std::scoped_lock lock(guard);
             if (!file)
@@ -176,6 +181,12 @@ public:
     void Remove(std::vector<std::string> siblings) {
         if (siblings.empty())
             return;
+        {
+            const std::scoped_lock lock(namedGuard);
+            for (const std::string& sibling : siblings)
+                if (const auto own = named.find(sibling); own != named.end())
+                    named.erase(own);
+        }
         WithinABound([this, siblings = std::move(siblings)] {
             const std::scoped_lock lock(guard);
             if (!file)
@@ -197,15 +208,35 @@ public:
         if (!file)
             return;
         const Locked locked(file);
-        std::vector<std::string> kept;
-        for (const std::string& pending : Pending()) {
-            if (ownPending.contains(pending) || IsStillThere(pending, mounts))
-                kept.push_back(pending);
-        }
-        if (ftruncate(file.Get(), 0) != 0)
+        RemoveLeftoversIn(file, mounts);
+    }
+
+    /// Those of another list that no running write holds, with the list itself once it names none.
+    void RemoveLeftoversListedIn(const fs::path& path, const MountTable& mounts) {
+        const FileDescriptor other(open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (!other || !IsRegularFileIn(AT_FDCWD, path.native()))
             return;
-        Append('+', kept);
-        fdatasync(file.Get());
+        const std::scoped_lock lock(guard);
+        const Locked locked(other);
+        if (RemoveLeftoversIn(other, mounts))
+            unlink(path.c_str());
+    }
+
+    /// Adds the names of this process's hidden files that are not in place to the list at `path`.
+    void ListOwnIn(const fs::path& path) {
+        std::vector<std::string> names;
+        {
+            const std::scoped_lock lock(namedGuard);
+            names.assign(named.begin(), named.end());
+        }
+        if (names.empty())
+            return;
+        const FileDescriptor other(open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!other)
+            return;
+        const Locked locked(other);
+        Append(other, '+', names);
+        fdatasync(other.Get());
     }
 
 private:
@@ -249,8 +280,10 @@ private:
         int file;
     };
 
-    /// A record for each of `paths`, in one write.
-    void Append(char sign, const std::vector<std::string>& paths) const {
+    void Append(char sign, const std::vector<std::string>& paths) const { Append(file, sign, paths); }
+
+    /// A record for each of `paths`, in one write, to the list `to`.
+    static void Append(const FileDescriptor& to, char sign, const std::vector<std::string>& paths) {
         std::string records;
         for (const std::string& path : paths) {
             records.push_back(sign);
@@ -258,18 +291,35 @@ private:
             records.push_back('\0');
         }
         try {
-            WriteAll(file.Get(), QByteArrayView(records.data(), static_cast<qsizetype>(records.size())), {});
+            WriteAll(to.Get(), QByteArrayView(records.data(), static_cast<qsizetype>(records.size())), {});
         } catch (const FileError&) {
         }
     }
 
     /// The names added and not yet removed.
-    std::vector<std::string> Pending() const {
+    std::vector<std::string> Pending() const { return PendingIn(file); }
+
+    /// Removes the files that the list `list` names and no running write holds, and keeps it to the rest; whether it
+    /// names none now. Under its lock.
+    bool RemoveLeftoversIn(const FileDescriptor& list, const MountTable& mounts) {
+        std::vector<std::string> kept;
+        for (const std::string& pending : PendingIn(list)) {
+            if (ownPending.contains(pending) || IsStillThere(pending, mounts))
+                kept.push_back(pending);
+        }
+        if (ftruncate(list.Get(), 0) != 0)
+            return false;
+        Append(list, '+', kept);
+        fdatasync(list.Get());
+        return kept.empty();
+    }
+
+    static std::vector<std::string> PendingIn(const FileDescriptor& list) {
         std::map<std::string, int> counts;
         std::string records;
         std::array<char, 1 << 16> buffer{};
         for (off_t at = 0;;) {
-            const ssize_t count = pread(file.Get(), buffer.data(), buffer.size(), at);
+            const ssize_t count = pread(list.Get(), buffer.data(), buffer.size(), at);
             if (count <= 0)
                 break;
             records.append(buffer.data(), static_cast<std::size_t>(count));
@@ -311,6 +361,9 @@ private:
     FileDescriptor file;
     /// This process's own, whose files may not have been made yet.
     std::multiset<std::string> ownPending;
+    /// The same, at once, whether the list took them or not: the list's disk may not answer.
+    std::mutex namedGuard;
+    std::multiset<std::string> named;
 };
 
 /// Of the file system that holds `file`.
@@ -420,11 +473,18 @@ void FileCommit::RemoveLeftoversOnce(const fs::path& folder) {
 }
 
 FileCommit::~FileCommit() {
-    descriptor = {};
-    if (!sibling.empty()) {
-        unlink(sibling.c_str());
+    const auto close = [&] {
+        descriptor = {};
+        if (!sibling.empty())
+            unlink(sibling.c_str());
+    };
+    // A close asks the share to flush the file, and may wait for it as long as a write does.
+    if ((descriptor || !sibling.empty()) && MayStopAnswering(FolderOf(target)))
+        RunApart(close);
+    else
+        close();
+    if (!sibling.empty())
         PendingList::Instance().Remove(sibling);
-    }
 }
 
 void FileCommit::Write(QByteArrayView bytes) {
@@ -459,9 +519,13 @@ void FileCommit::Prepare() {
 }
 
 void FileCommit::Flush() {
+    if (isFlushed)
+        return;
+    const auto flush = [&] { return fsync(descriptor.Get()) == 0 ? 0 : errno; };
+    // The longest wait of a commit on a share, which may never end.
     // EINVAL comes from file systems that have nothing to flush.
-    if (!isFlushed && fsync(descriptor.Get()) != 0 && errno != EINVAL)
-        throw FileError(errno, target);
+    if (const int error = MayStopAnswering(FolderOf(target)) ? RunApart(flush) : flush(); error && error != EINVAL)
+        throw FileError(error, target);
     isFlushed = true;
 }
 
@@ -486,6 +550,13 @@ void FileCommit::Name(const fs::path& listed) {
 }
 
 fs::path FileCommit::PlaceNamed() {
+    // The file is closed here, which a share waits to answer for as long as for a write.
+    if (MayStopAnswering(FolderOf(target)))
+        return RunApart([this] { return PlaceNamedHere(); });
+    return PlaceNamedHere();
+}
+
+fs::path FileCommit::PlaceNamedHere() {
     // Network file systems report failed writes as late as this. A second descriptor holds the lock until the rename.
     FileDescriptor locked(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0));
     if (close(descriptor.Release()) != 0 && errno != EINTR)
@@ -583,19 +654,27 @@ void FileCommit::InheritAttributes() const {
 }
 
 void RemoveCommitLeftovers(const fs::path& folder, const MountTable& mounts) {
-    const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!opened)
-        return;
-    std::error_code error;
-    fs::path real = fs::canonical(folder, error);
-    if (error)
-        real = fs::absolute(folder, error);
-    const bool locksTell = !mounts.IsOnNetwork(real);
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().native();
-        if (IsSiblingName(name))
-            RemoveIfAbandoned(opened.Get(), name, locksTell);
-    }
+    const auto remove = [&] {
+        const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!opened)
+            return;
+        std::error_code error;
+        fs::path real = fs::canonical(folder, error);
+        if (error)
+            real = fs::absolute(folder, error);
+        const bool locksTell = !mounts.IsOnNetwork(real);
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().native();
+            if (IsSiblingName(name))
+                RemoveIfAbandoned(opened.Get(), name, locksTell);
+        }
+    };
+    // Each file looked at is closed, which a share waits to answer for as long as for a write.
+    std::error_code unknown;
+    if (mounts.MayStopAnswering(fs::absolute(folder, unknown)))
+        RunApart(remove);
+    else
+        remove();
 }
 
 void RemoveCommitLeftovers(const fs::path& folder) {
@@ -608,6 +687,14 @@ void ListPendingCommitsIn(const fs::path& list) {
 
 void RemoveListedCommitLeftovers() {
     PendingList::Instance().RemoveLeftovers(*MountTable::Current());
+}
+
+void ListOwnPendingCommitsIn(const fs::path& list) {
+    PendingList::Instance().ListOwnIn(list);
+}
+
+void RemoveCommitLeftoversListedIn(const fs::path& list) {
+    PendingList::Instance().RemoveLeftoversListedIn(list, *MountTable::Current());
 }
 
 void CommitFile(const fs::path& path, QByteArrayView bytes, NameCollisionOption collision) {

@@ -58,6 +58,7 @@ private:
     void Name(const std::filesystem::path& listed);
     /// Renames the named file into place, and gives back the name that it had, for the list to strike off.
     std::filesystem::path PlaceNamed();
+    std::filesystem::path PlaceNamedHere();
     static void KeepNamesIn(const std::filesystem::path& folder);
     void InheritAttributes() const;
     static void RemoveLeftoversOnce(const std::filesystem::path& folder);
@@ -103,5 +104,11 @@ void ListPendingCommitsIn(const std::filesystem::path& list);
 /// folder, and clears the list of them. Only names of the commit's own pattern, and only regular files: after a
 /// crash the list is as good as outside input. Blocks.
 void RemoveListedCommitLeftovers();
+/// For an end that cannot wait for the list of ListPendingCommitsIn, whose disk may not answer: adds the hidden files
+/// of this process's commits that are not in place, whether that list took them or not, to the list at `list`, another
+/// of the same kind on another disk. Blocks.
+void ListOwnPendingCommitsIn(const std::filesystem::path& list);
+/// RemoveListedCommitLeftovers for the list at `list`, which goes once it names nothing. Blocks.
+void RemoveCommitLeftoversListedIn(const std::filesystem::path& list);
 
 } // namespace Vistaloom

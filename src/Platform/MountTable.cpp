@@ -54,7 +54,8 @@ MountTable::MountTable(std::string_view mountInfo) {
         }
         // A later mount hides an earlier one at the same place.
         if (fields >> type)
-            isNetworkByMountPoint[Unescaped(mountPoint)] = IsNetworkType(type);
+            kindByMountPoint[Unescaped(mountPoint)] = {IsNetworkType(type),
+                                                       type == "fuse" || type.starts_with("fuse.")};
     }
 }
 
@@ -73,13 +74,23 @@ std::shared_ptr<const MountTable> MountTable::Current() {
     return table;
 }
 
-bool MountTable::IsOnNetwork(const std::filesystem::path& path) const {
+const MountTable::Kind& MountTable::KindOf(const std::filesystem::path& path) const {
+    static const Kind local;
     for (auto folder = path.lexically_normal();; folder = folder.parent_path()) {
-        if (const auto mount = isNetworkByMountPoint.find(folder); mount != isNetworkByMountPoint.end())
+        if (const auto mount = kindByMountPoint.find(folder); mount != kindByMountPoint.end())
             return mount->second;
         if (!folder.has_relative_path())
-            return false;
+            return local;
     }
+}
+
+bool MountTable::IsOnNetwork(const std::filesystem::path& path) const {
+    return KindOf(path).IsNetwork;
+}
+
+bool MountTable::MayStopAnswering(const std::filesystem::path& path) const {
+    const Kind& kind = KindOf(path);
+    return kind.IsNetwork || kind.IsServed;
 }
 
 } // namespace Vistaloom

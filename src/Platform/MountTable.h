@@ -17,9 +17,16 @@ public:
 
     /// Judges by the path as written: symbolic links are not followed.
     bool IsOnNetwork(const std::filesystem::path& path) const;
+    /// On a network, or served by a process through FUSE: either may stop answering. The same judgement.
+    bool MayStopAnswering(const std::filesystem::path& path) const;
 
 private:
-    std::map<std::filesystem::path, bool> isNetworkByMountPoint;
+    struct Kind {
+        bool IsNetwork = false;
+        bool IsServed = false;
+    };
+    const Kind& KindOf(const std::filesystem::path& path) const;
+    std::map<std::filesystem::path, Kind> kindByMountPoint;
 };
 
 } // namespace Vistaloom

@@ -10,6 +10,7 @@
 #include "Support/Wait.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <cstdlib>
@@ -25,17 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
-
-/// Whether a thread of `process` waits for an answer of a FUSE file system.
-bool WaitsOnAShare(pid_t process) {
-    std::error_code error;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
-        std::string waitsIn;
-        if (std::ifstream(task.path() / "wchan") >> waitsIn; waitsIn == "request_wait_answer")
-            return true;
-    }
-    return false;
-}
 
 /// Whether every thread of `process` sleeps, none of them for an answer of a FUSE file system. One that runs may have
 /// just handed the share a request that the share took, and not be seen waiting for it yet.
@@ -63,6 +53,12 @@ std::string WhereItWaits(pid_t process) {
         std::getline(std::ifstream(task.path() / "comm"), name);
         std::ifstream(task.path() / "wchan") >> waitsIn;
         places += name + ": " + waitsIn + "; ";
+        // The kernel's stack, where it may be read.
+        if (waitsIn == "request_wait_answer") {
+            std::ifstream stack(task.path() / "stack");
+            for (std::string line; std::getline(stack, line);)
+                places += line + " ";
+        }
     }
     return places;
 }
@@ -198,6 +194,135 @@ TEST_F(ProgramOnAStoppedShare, ThreeSignalsEndTheProgramWithinItsBoundsNamingThe
         ": not written yet when the program ended.";
     EXPECT_THAT(TextOf(errors), HasSubstr(lost));
     EXPECT_THAT(TextOf(cache / "vistaloom" / "lost-changes.txt"), HasSubstr(lost));
+}
+
+int HiddenFilesIn(const fs::path& folder) {
+    std::error_code error;
+    return static_cast<int>(std::ranges::count_if(fs::directory_iterator(folder, error), [](const auto& entry) {
+        return entry.path().filename().native().starts_with(".vistaloom-");
+    }));
+}
+
+/// Whether `color` is that of the window's main button, filled in the accent's blue, where a dimmed, disabled or plain
+/// one is grey.
+bool IsMainButton(const QColor& color) {
+    return color.blue() > 220 && color.red() < 130 && color.green() > 150 && color.green() < 210;
+}
+
+// The real program copies photos onto a share, which stops answering while the copy writes a file there, and its window
+// is closed. Enter at the notice keeps waiting; "End now" ends the program within its bounds all the same, naming the
+// file left unfinished, though the share holds what was asked of it; and once the share answers, the next start tidies
+// the hidden files that the copy left there.
+TEST(EndNow, EndsWhileACopysFileIsOnAStoppedShareAndTheNextStartTidiesIt) {
+    const StoppableShare share;
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const TemporaryFolder photos, data, cache, runtime, logs;
+    // Large enough that the copy is still writing when the share stops: a JPEG ends at its end marker, and what
+    // follows is kept as it is.
+    const std::string large = MakeJpeg({.Color = Qt::gray}) + std::string(9 << 20, 'x');
+    const fs::path first = photos.Write("img10.jpg", MakeJpeg({.Color = Qt::gray}));
+    for (int i = 11; i < 50; ++i)
+        photos.Write("img" + std::to_string(i) + ".jpg", large);
+    const fs::path errors = logs / "stderr.txt";
+    // Tall enough for the export panel's main button, below its options.
+    const VirtualDisplay display;
+    const auto start = [&] {
+        return display.Start(
+            {QString::fromStdString(first.string())}, "vistaloom",
+            [&](QProcessEnvironment& environment) {
+                environment.insert("XDG_DATA_HOME", QString::fromStdString(data.Path().string()));
+                environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.Path().string()));
+                environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Path().string()));
+            },
+            [errors = errors.c_str()] {
+                if (const int file = open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0600); file >= 0)
+                    dup2(file, STDERR_FILENO);
+            });
+    };
+    const std::unique_ptr<QProcess> program = start();
+    const auto pid = static_cast<pid_t>(program->processId());
+    const auto answered = qScopeGuard([&] { share.Answer(); });
+    const auto mainButton = [&] {
+        const QRect window = display.NewestWindow();
+        // The panel takes the window's right side.
+        return window.isEmpty() ? std::nullopt
+                                : display.FindFilled(window.adjusted(window.width() / 2, 0, 0, 0), IsMainButton, 40);
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList titles = display.WindowTitles();
+        return titles.size() == 1 && titles.front().contains("img10.jpg");
+    }));
+    // The window takes the keys once it has listed the folder; a key before that is lost, and one more after the
+    // panel opened would close it.
+    display.FocusWindow();
+    ASSERT_TRUE(display.Answers());
+    ASSERT_TRUE(WaitUntil([&] {
+        display.SetKey("Alt_L", true);
+        display.PressKey("e");
+        display.SetKey("Alt_L", false);
+        return WaitUntil([&] { return mainButton().has_value(); }, std::chrono::seconds(8));
+    }));
+    // Past its reset and more buttons to its pin, then past the close button to the sub-panels: Copy, and all files.
+    for (const char* key : {"Tab", "Tab", "Tab", "space", "Tab", "Tab", "Right", "Tab", "Down"})
+        display.PressKey(key);
+    // Where Copy lays its button out, once it stands still there.
+    std::optional<QPoint> copyTo;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::optional<QPoint> before = copyTo;
+        copyTo = display.Answers() ? mainButton() : std::nullopt;
+        return copyTo && copyTo == before;
+    }));
+    display.Click(*copyTo);
+    // The picker's own main button shows once it is open, lower than the panel's, which is dimmed meanwhile; what is
+    // typed then goes to its name box.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::optional<QPoint> button = mainButton();
+        return button && button->y() > copyTo->y();
+    }));
+    ASSERT_TRUE(display.Answers());
+    display.Type(QString::fromStdString(share.Path().string()));
+    display.PressKey("Return");
+    ASSERT_TRUE(WaitUntil([&] { return HiddenFilesIn(share.Backing()) > 0; }));
+
+    // Stopped while the copy writes a file apart, and the program itself asks nothing of it.
+    ASSERT_TRUE(WaitUntil([&] {
+        share.Stop();
+        if (ItsChildWaitsOnAShare(pid) && AsksNothingOfAShare(pid))
+            return true;
+        share.Answer();
+        return false;
+    })) << WhereItWaits(pid);
+    display.CloseWindow();
+    const auto isNoticeShown = [&] {
+        return std::ranges::any_of(display.WindowTitles(),
+                                   [](const QString& title) { return title.startsWith("Vistaloom is closing"); });
+    };
+    ASSERT_TRUE(WaitUntil(isNoticeShown));
+    display.FocusWindow();
+    display.PressKey("Return");
+    EXPECT_TRUE(WaitUntil([&] { return !isNoticeShown(); }));
+    EXPECT_EQ(program->state(), QProcess::Running);
+    ASSERT_TRUE(WaitUntil(isNoticeShown));
+
+    display.FocusWindow();
+    display.SetKey("Shift_L", true);
+    display.PressKey("Tab");
+    display.SetKey("Shift_L", false);
+    QElapsedTimer sinceEndNow;
+    sinceEndNow.start();
+    display.PressKey("space");
+    ASSERT_TRUE(program->waitForFinished(20'000)) << WhereItWaits(pid) << "\n" << TextOf(errors);
+    EXPECT_LT(sinceEndNow.elapsed(), 3000);
+    EXPECT_EQ(program->exitCode(), EXIT_FAILURE);
+    const std::string inHand = ", being copied to " + share.Path().string() + ": not finished when the program ended.";
+    EXPECT_THAT(TextOf(errors), HasSubstr(inHand));
+    EXPECT_THAT(TextOf(data / "vistaloom" / "lost-changes.txt"), HasSubstr(inHand));
+
+    share.Answer();
+    EXPECT_GT(HiddenFilesIn(share.Backing()), 0);
+    const std::unique_ptr<QProcess> next = start();
+    EXPECT_TRUE(WaitUntil([&] { return HiddenFilesIn(share.Backing()) == 0; }));
 }
 
 } // namespace

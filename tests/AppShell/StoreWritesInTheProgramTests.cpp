@@ -457,8 +457,8 @@ TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
 }
 
 // A close during a copy onto a share that stops answering tells, a moment after the window has gone, what it waits for
-// and where, with its sign; "End now" ends, naming the file left unfinished, and once the share answers, what the copy
-// had not put in place is gone from it.
+// and where, with its sign; Enter or Space keeps waiting, and the notice comes back; "End now" ends, naming the file
+// left unfinished, and once the share answers, what the copy had not put in place is gone from it.
 TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatItWaitsForAndEndsNow) {
     StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
     if (!share.Unavailable().empty())
@@ -493,6 +493,14 @@ TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatIt
     const std::string inHand = ", being copied to " + share.Path().string();
     EXPECT_THAT(TextOf(*notice), HasSubstr(inHand));
     EXPECT_TRUE(ShowsItsSign(*notice));
+    // Enter and Space keep waiting, which puts the notice away for a while: what ends at once is never the default.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        PressKey(*notice, key);
+        Settle();
+        EXPECT_FALSE(notice->isVisible());
+        EXPECT_EQ(ends.Count(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return (notice = ShownClosingNotice()) != nullptr; }));
+    }
     Click(*notice, "End now");
     ASSERT_TRUE(WaitUntil([&] { return ends.Count() > 0; }));
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
@@ -829,7 +837,8 @@ TEST_F(StoreWritesInTheProgram, AStartWhileTheQuestionStandsWaitsForTheAnswer) {
     ExpectEndedAsBy(*waiting, SIGTERM);
 }
 
-// The start after one that lost changes says which and why, once: the record stays until its notice is closed.
+// The start after one that lost changes says which and why, once: the record stays until its notice is closed, also
+// through a run that ends with the notice open.
 TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatTheLastEndLost) {
     const fs::path record = AppFolders::UserCache() / "vistaloom" / "lost-changes.txt";
     CreatePrivateFolder(record.parent_path());
@@ -839,6 +848,15 @@ TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatTheLastEndLost) {
     EXPECT_EQ(AwaitDialog("Changes lost"), "Saved effects: /data/saved-effects.json: Permission denied.");
     Settle();
     EXPECT_TRUE(fs::exists(record));
+    {
+        const QSignalSpy exited(&*app, &App::Exited);
+        window->close();
+        ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+        RunQueuedWork();
+        EXPECT_TRUE(fs::exists(record));
+    }
+    Start();
+    EXPECT_EQ(AwaitDialog("Changes lost"), "Saved effects: /data/saved-effects.json: Permission denied.");
     Click(*OpenDialog(), "OK");
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(record); }));
 }

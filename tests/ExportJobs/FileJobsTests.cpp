@@ -1503,7 +1503,7 @@ TEST_F(FileJobs, AJobsReadsGoToTheJobsOwnWorkers) {
 
 /// Failures that "Continue after every error" answered unseen are each named at the job's end, with how many: an
 /// export's inputs that are no pictures, a copy's inputs that have gone. A job cancelled later, at the question about
-/// an existing output, says that it stopped before the rest.
+/// an existing output, says how many it did before it stopped, and which it did and did not.
 TEST_F(FileJobs, AJobWithFailuresEndsSayingHowManyAndNamingEach) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ExportFormat = CustomExportImageFormat::Png;
@@ -1536,21 +1536,80 @@ TEST_F(FileJobs, AJobWithFailuresEndsSayingHowManyAndNamingEach) {
             if (isCancelled)
                 Answer(FileJobPromptKind::FileExists, "Cancel");
             ASSERT_TRUE(Await(result));
-            const QString heading = QString("%1 of the %2 files were not %3:")
-                                        .arg(isCancelled ? "Before the job stopped, 2" : "2")
-                                        .arg(count)
-                                        .arg(isCopy ? "copied" : "exported");
+            const QString done = isCopy ? "copied" : "exported";
             ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMessageDialog>(Window); }));
             const QString message = Find<CustomMessageDialog>(Window).Message();
-            EXPECT_TRUE(message.startsWith(heading)) << message.toStdString();
             // The two failed alike: the reason is given once, with both.
-            EXPECT_EQ(message.count("\n\n"), 1) << message.toStdString();
+            const QString bothFailed = "\nThe same for " + Isolated(QString::fromStdString(failing.back())) + ".";
             EXPECT_TRUE(message.contains(QString::fromStdString(failing.front()))) << message.toStdString();
-            EXPECT_TRUE(message.endsWith("\nThe same for " + Isolated(QString::fromStdString(failing.back())) + "."))
-                << message.toStdString();
+            if (isCancelled) {
+                const QString expected =
+                    QString("Before the job stopped, 2 of the 6 files were %1:\n\n%2 was %1.\nThe same for %3.\n\n"
+                            "4 of the 6 files were not %1:\n\n")
+                        .arg(done, Isolated("f1.jpg"), Isolated("f3.jpg"));
+                EXPECT_TRUE(message.startsWith(expected)) << message.toStdString();
+                EXPECT_TRUE(message.contains(bothFailed + "\n\n")) << message.toStdString();
+                EXPECT_TRUE(message.endsWith(
+                    QString("%1 was not %2.\nThe same for %3.").arg(Isolated("f5.jpg"), done, Isolated("f6.jpg"))))
+                    << message.toStdString();
+            } else {
+                EXPECT_TRUE(message.startsWith(QString("2 of the %1 files were not %2:").arg(count).arg(done)))
+                    << message.toStdString();
+                EXPECT_EQ(message.count("\n\n"), 1) << message.toStdString();
+                EXPECT_TRUE(message.endsWith(bothFailed)) << message.toStdString();
+            }
             Click(Find<CustomMessageDialog>(Window), "OK");
             EXPECT_FALSE(fs::exists(into / "f6.png") || fs::exists(into / "f6.jpg"));
         }
+}
+
+/// A job stopped before its end, by the dialog's Cancel or by the window's close at its question about an existing
+/// output, says how many it did and which it did and did not, though nothing failed: in a message, or, once the window
+/// has gone, for the next start.
+TEST_F(FileJobs, AStoppedJobSaysWhatItDidAndDidNot) {
+    for (const bool isClosed : {false, true}) {
+        SCOPED_TRACE(isClosed ? "window closed" : "cancelled");
+        const TemporaryFolder inputs, into;
+        CustomFileList files;
+        for (int i = 1; i <= 5; ++i)
+            files.push_back(std::make_shared<CustomFile>(
+                StorageFile::FromPath(inputs.Write("f" + std::to_string(i) + ".jpg", MakeJpeg()))));
+        into.Write("f3.jpg", "old");
+        const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                         Into(into), &Workspace);
+        ASSERT_TRUE(WaitUntil([&] {
+            return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+        }));
+        if (isClosed)
+            Workspace.Operations().CancelAllAsyncOperations();
+        else
+            Click(Dialog(), "Cancel");
+        ASSERT_TRUE(Await(result));
+        const QString expected =
+            QString("Before the job stopped, 2 of the 5 files were copied:\n\n%1 was copied.\nThe same for %2.\n\n"
+                    "3 of the 5 files were not copied:\n\n%3 was not copied.\nThe same for %4 and %5.")
+                .arg(Isolated("f1.jpg"), Isolated("f2.jpg"), Isolated("f3.jpg"), Isolated("f4.jpg"),
+                     Isolated("f5.jpg"));
+        const QStringList stopped = FileJob::TakeStoppedRuns();
+        if (isClosed) {
+            RunQueuedWork();
+            EXPECT_FALSE(TryFind<CustomMessageDialog>(Window));
+            ASSERT_EQ(stopped.size(), 1);
+            EXPECT_EQ(
+                stopped.front().toStdString(),
+                "The files being copied when the job stopped, as its window closed:\n"
+                "Before the job stopped, 2 of the 5 files were copied:\nf1.jpg was copied.\nf2.jpg was copied.\n\n"
+                "3 of the 5 files were not copied:\nf3.jpg was not copied.\nf4.jpg was not copied.\n"
+                "f5.jpg was not copied.");
+        } else {
+            EXPECT_TRUE(stopped.isEmpty());
+            ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMessageDialog>(Window); }));
+            EXPECT_EQ(Find<CustomMessageDialog>(Window).Message(), expected);
+            Click(Find<CustomMessageDialog>(Window), "OK");
+        }
+        EXPECT_TRUE(fs::exists(into / "f2.jpg"));
+        EXPECT_FALSE(fs::exists(into / "f4.jpg"));
+    }
 }
 
 /// The question about a failure shows the file that failed and its place, whichever of the inputs fails and however
@@ -1742,9 +1801,18 @@ TEST_F(FileJobs, AnOutputWrittenButNotRenamedIsCountedAsExportedAndItsRenameName
         EXPECT_EQ(inputs.Read(taken1), "taken");
         EXPECT_EQ(inputs.Read(taken2), "taken");
         if (c.Stops) {
-            // The user saw the question that stopped it.
-            RunQueuedWork();
-            EXPECT_FALSE(TryFind<CustomMessageDialog>(Window));
+            // What it did before it stopped, and what came after that failed.
+            ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMessageDialog>(Window); }));
+            const QString message = Find<CustomMessageDialog>(Window).Message();
+            EXPECT_TRUE(message.startsWith(QString("Before the job stopped, one of the 3 files was exported:\n\n"
+                                                   "%1 was exported.\n\n2 of the 3 files were not exported:")
+                                               .arg(Isolated("f1.jpg"))))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(Isolated("f2.jpg") + " was not exported.")) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString("Overwrote the file f1.jpg, but failed to rename it to %1.")
+                                             .arg(Isolated(QString::fromStdString(taken1)))))
+                << message.toStdString();
+            Click(Find<CustomMessageDialog>(Window), "OK");
             continue;
         }
 

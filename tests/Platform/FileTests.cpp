@@ -8,6 +8,7 @@
 #include "Support/KillAtRename.h"
 #include "Support/Printers.h"
 #include "Support/SmallFileSystem.h"
+#include "Support/StalledFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Threads.h"
 #include "Support/Wait.h"
@@ -331,6 +332,32 @@ TEST_F(Files, AListedCommitKilledInItsRenameIsRemovedByTheNextStartOnly) {
     EXPECT_EQ(ReadFile(photo), "new");
     EXPECT_EQ(CountEntries(), 2);
     ListPendingCommitsIn({});
+}
+
+// An end that cannot wait for the data folder's list, which has not taken the hidden file of a commit left unfinished,
+// names it in a list of its own; the next start removes it through that list, and the list with it. On a share, which
+// gives a new file no nameless start, the hidden file has its name from the first.
+TEST(FileCommit, AnUnfinishedCommitNamedInAnotherListIsRemovedByTheNextStart) {
+    Testing::StalledFileSystem share(Testing::StalledFileSystem::Begin::Answering,
+                                     Testing::StalledFileSystem::Watch::OnceStopped);
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const Testing::TemporaryFolder cache;
+    const fs::path list = cache / "pending-writes";
+    const auto hidden = [&] { return std::distance(fs::directory_iterator(share.Backing()), {}); };
+    ListPendingCommitsIn({});
+    auto commit = std::make_unique<FileCommit>(share.Path() / "photo.jpg", NameCollisionOption::ReplaceExisting);
+    commit->Write("new");
+    ASSERT_EQ(hidden(), 1);
+    ListOwnPendingCommitsIn(list);
+    EXPECT_NE(ReadFile(list).indexOf(QByteArray::fromStdString((share.Path() / ".vistaloom-").string())), -1);
+    // The process ends there: nothing holds the hidden file any more, and nothing removes it.
+    close(commit->Descriptor());
+    std::ignore = commit.release();
+
+    RemoveCommitLeftoversListedIn(list);
+    EXPECT_EQ(hidden(), 0);
+    EXPECT_FALSE(fs::exists(list));
 }
 
 /// Commits made together, each of which the list of pending commits names before it has a name of its own.

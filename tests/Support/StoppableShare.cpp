@@ -50,6 +50,33 @@ bool EndsWithin(pid_t process, std::chrono::milliseconds limit) {
 
 } // namespace
 
+bool WaitsOnAShare(pid_t process) {
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        std::string waitsIn;
+        if (std::ifstream(task.path() / "wchan") >> waitsIn; waitsIn == "request_wait_answer")
+            return true;
+    }
+    return false;
+}
+
+bool ItsChildWaitsOnAShare(pid_t process) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string status;
+        std::getline(std::ifstream(entry.path() / "stat"), status);
+        // The parent's id follows the state, which follows the name in brackets, which may hold any character.
+        const std::size_t end = status.rfind(')');
+        if (end != std::string::npos && end + 4 < status.size() && std::atoi(status.c_str() + end + 4) == process &&
+            WaitsOnAShare(std::stoi(name)))
+            return true;
+    }
+    return false;
+}
+
 StoppableShare::StoppableShare() {
     const fs::path bindfs = FindBindfs();
     if (bindfs.empty()) {

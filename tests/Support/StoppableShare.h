@@ -41,4 +41,9 @@ private:
     std::string unavailable;
 };
 
+/// Whether a thread of `process` waits for an answer of a FUSE file system.
+bool WaitsOnAShare(pid_t process);
+/// The same of a process that `process` started, as one that does its work apart.
+bool ItsChildWaitsOnAShare(pid_t process);
+
 } // namespace Vistaloom::Testing

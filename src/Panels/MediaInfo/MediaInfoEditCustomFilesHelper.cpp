@@ -136,8 +136,10 @@ Task<FileJobStep> WriteStep(FileJob& job, std::shared_ptr<JobState> state, std::
     const auto [written, reason, isStopped] =
         co_await WriteOnPool(job, path, state->Changes, state->SuccessTest, state->Stop);
     // Given up while it waited: this file was not reached, and the rest are left.
-    if (isStopped)
+    if (isStopped) {
+        job.FileNotDone();
         co_return FileJobStep::Stop;
+    }
     state->Result.emplace_back(file, written);
     if (!written.empty())
         co_await WithinLimit(ReloadBothParts(file, state->Owner.get(), Priority::High), ReloadTimeLimit);
@@ -190,8 +192,10 @@ Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& wo
 
     // One file is written without a question or a dialog, and its caller refreshes it.
     if (files.size() == 1) {
-        FileJob job(workspace, {.TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
+        FileJob job(workspace, {.TotalFiles = 1, .Dialog = FileJobDialogRule::Never, .Done = "updated"});
         const std::filesystem::path path = files.front()->File()->Path();
+        // Named by an end that waits for it, and by one that cannot, as lost.
+        job.BeginFile(path.empty() ? files.front()->File()->Name() : QString::fromStdString(path.native()));
         auto [written, reason, isStopped] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest, stop);
         if (isStopped)
             co_return std::nullopt;
@@ -209,7 +213,8 @@ Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& wo
     FileJob job(workspace, {.Title = "Update progress",
                             .TotalFiles = static_cast<int>(files.size()),
                             .Dialog = FileJobDialogRule::AtOnce,
-                            .Done = "updated"});
+                            .Done = "updated",
+                            .Files = FileJobFiles(files)});
     co_await RunJob(job, state);
     co_return state->Result;
 }

@@ -11,6 +11,7 @@
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
 #include "Panels/MediaInfo/MediaInfoFileRename.h"
 #include "Platform/Delay.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomStorageFileMediaLoader.h"
@@ -22,6 +23,13 @@
 #include <QTimer>
 
 #include <set>
+
+namespace {
+
+/// A save that waits this long for no decoder says that it waits for the disk: a write that a disk answers takes less.
+constexpr std::chrono::seconds diskWaitShownAfter{1};
+
+} // namespace
 
 namespace Vistaloom {
 namespace {
@@ -255,10 +263,18 @@ void MediaInfoEditManager::StopSave(MediaInfoField field) {
 }
 
 void MediaInfoEditManager::ShowWaitingSaves() {
-    // Only a save's own requests count: a thumbnail or a decode that waits does not hold the save up.
+    // Only a save's own requests count: a thumbnail or a decode that waits does not hold the save up. One that has
+    // waited as long for none of them waits for the disk where its files lie.
     for (const PendingSave& save : pendingSaves)
-        if (save.IsWriting && IsShown(save))
-            viewModel.SetWaiting(save.Field, WaitOfRequest(save.Stop.Token()));
+        if (save.IsWriting && IsShown(save)) {
+            const WorkerWait wait = WaitOfRequest(save.Stop.Token());
+            const bool isForDisk = wait == WorkerWait::None && save.SinceWriting.isValid() &&
+                                   save.SinceWriting.elapsed() >= diskWaitShownAfter.count() && !save.Files.empty() &&
+                                   save.Files.front()->File();
+            viewModel.SetWaiting(save.Field, wait,
+                                 isForDisk ? ToDisplayText(save.Files.front()->File()->Path().parent_path())
+                                           : QString());
+        }
 }
 
 void MediaInfoEditManager::EndSaveWrite(PendingSave& save) {
@@ -315,6 +331,7 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
     }
 
     save.IsWriting = true;
+    save.SinceWriting.start();
     if (!waitingCheck->isActive())
         waitingCheck->start();
     const auto outcome = co_await Files::ModifyFilesMetadata(

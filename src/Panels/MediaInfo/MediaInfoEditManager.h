@@ -11,6 +11,8 @@
 #include "Platform/Task.h"
 #include "Storage/CachingCustomFileStore.h"
 
+#include <QElapsedTimer>
+
 #include <list>
 #include <map>
 #include <set>
@@ -83,6 +85,7 @@ private:
         /// Its write's requests carry its token.
         BasicCancellationObject Stop;
         bool IsWriting = false;
+        QElapsedTimer SinceWriting;
     };
     using PendingSaves = std::list<PendingSave>;
     class SavingFlag;

@@ -36,7 +36,8 @@ void MediaInfoEditViewModel::SetIsSaving(MediaInfoField field, bool value) {
     Q_EMIT IsSavingChanged();
 }
 
-void MediaInfoEditViewModel::SetWaiting(MediaInfoField field, WorkerWait value) {
+void MediaInfoEditViewModel::SetWaiting(MediaInfoField field, WorkerWait value, const QString& forDisk) {
+    Set(field, &MediaInfoFieldState::WaitingForDisk, forDisk, MediaInfoFieldProperty::Waiting);
     Set(field, &MediaInfoFieldState::Waiting, value, MediaInfoFieldProperty::Waiting);
 }
 

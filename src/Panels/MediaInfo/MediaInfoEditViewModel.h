@@ -19,6 +19,9 @@ struct MediaInfoFieldState {
     bool IsSaving = false;
     /// What its save has waited a while for: a turn at the decoders, or the decoder that has not begun it.
     WorkerWait Waiting = WorkerWait::None;
+    /// Where its files lie, when its save has waited a while for no decoder but for that disk, as a share that has
+    /// stopped answering keeps it waiting.
+    QString WaitingForDisk;
     QString Error;
     EditorValue Value;
 };
@@ -47,7 +50,7 @@ public:
     void SetCanEditLocationAltitude(bool value);
     void SetIsEditing(MediaInfoField field, bool value);
     void SetIsSaving(MediaInfoField field, bool value);
-    void SetWaiting(MediaInfoField field, WorkerWait value);
+    void SetWaiting(MediaInfoField field, WorkerWait value, const QString& forDisk = {});
     void SetError(MediaInfoField field, const QString& value);
     void SetValue(MediaInfoField field, const EditorValue& value);
     /// What the user types, one part at a time.

@@ -128,7 +128,7 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     // A save that a worker has not begun would wait in silence otherwise, with its buttons off.
     waitingText = new Label({}, TextRole::Quiet);
     waitingText->setWordWrap(true);
-    auto* stopSave = new QPushButton("Stop waiting");
+    stopSave = new QPushButton("Stop waiting");
     stopSave->setToolTip("Give up the save; the file stays as it was");
     connect(stopSave, &QPushButton::clicked, this, &MediaInfoFieldEditor::StopSaveRequested);
     waiting = Group(Column({waitingText, Row({Stretch{}, stopSave})}));
@@ -338,7 +338,11 @@ void MediaInfoFieldEditor::KeepEditorInView() const {
 
 void MediaInfoFieldEditor::ShowWaiting(const MediaInfoFieldState& state) {
     switch (state.Waiting) {
-    case WorkerWait::None: break;
+    case WorkerWait::None:
+        // A disk that holds the write cannot be given up; the close names it should the program end meanwhile.
+        if (!state.WaitingForDisk.isEmpty())
+            waitingText->setText(QString("Waiting for %1, which has not answered yet.").arg(state.WaitingForDisk));
+        break;
     case WorkerWait::ForTurn:
         waitingText->setText("Waiting for its turn at the decoders, which are busy with other files.");
         break;
@@ -347,7 +351,8 @@ void MediaInfoFieldEditor::ShowWaiting(const MediaInfoFieldState& state) {
                              "another one takes its place.");
         break;
     }
-    waiting->setVisible(state.IsSaving && state.Waiting != WorkerWait::None);
+    stopSave->setVisible(state.Waiting != WorkerWait::None);
+    waiting->setVisible(state.IsSaving && (state.Waiting != WorkerWait::None || !state.WaitingForDisk.isEmpty()));
 }
 
 void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {

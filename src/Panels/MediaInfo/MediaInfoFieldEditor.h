@@ -111,6 +111,7 @@ private:
     Label* errorLabel;
     /// Outside the editor, which is off while it saves.
     QWidget* waiting;
+    QPushButton* stopSave;
     Label* waitingText;
     QWidget* opening;
     QTimer* openingDelay;

@@ -163,7 +163,8 @@ Task<bool> RotateFiles(CombinedWorkspace& workspace, CustomFileList files, Custo
     FileJob job(workspace, {.Title = "Rotate progress",
                             .TotalFiles = static_cast<int>(state->Files.size()),
                             .Dialog = isSeveral ? FileJobDialogRule::AtOnce : FileJobDialogRule::Never,
-                            .Done = "rotated"});
+                            .Done = "rotated",
+                            .Files = FileJobFiles(state->Files)});
     co_await job.Run(state->Files.size(),
                      [&workspace, &job, state](std::size_t index) { return RotateStep(workspace, job, state, index); });
     FinishRun(workspace, state->Run);

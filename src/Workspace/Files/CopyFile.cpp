@@ -1,6 +1,7 @@
 #include "Workspace/Files/CopyFile.h"
 
 #include "Foundation/FileHelper.h"
+#include "Platform/Apart.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
 
@@ -70,15 +71,22 @@ std::unique_ptr<FileCommit> CopyIntoCommit(const fs::path& from, const fs::path&
                                            const CancellationToken& cancellation, CopiedFileMode mode) {
     const InputFile source(from);
     auto copy = std::make_unique<FileCommit>(to, collision);
-    CopyBytes(source, *copy, to, cancellation);
-    // A private photo stays private. Memory cards may refuse both calls, which is no reason to fail.
-    if (struct stat status{}; fstat(source.Descriptor(), &status) == 0) {
-        const mode_t writable = mode == CopiedFileMode::Writable ? S_IWUSR : 0;
-        fchmod(copy->Descriptor(), (status.st_mode & 0777) | writable);
-        const timespec times[] = {{.tv_nsec = UTIME_OMIT}, status.st_mtim};
-        futimens(copy->Descriptor(), times);
-    }
-    CopyExtendedAttributes(source.Descriptor(), copy->Descriptor());
+    const auto fill = [&] {
+        CopyBytes(source, *copy, to, cancellation);
+        // A private photo stays private. Memory cards may refuse both calls, which is no reason to fail.
+        if (struct stat status{}; fstat(source.Descriptor(), &status) == 0) {
+            const mode_t writable = mode == CopiedFileMode::Writable ? S_IWUSR : 0;
+            fchmod(copy->Descriptor(), (status.st_mode & 0777) | writable);
+            const timespec times[] = {{.tv_nsec = UTIME_OMIT}, status.st_mtim};
+            futimens(copy->Descriptor(), times);
+        }
+        CopyExtendedAttributes(source.Descriptor(), copy->Descriptor());
+    };
+    // Most of a copy's time on a share goes here, where a share that stops answering would hold the program.
+    if (MayStopAnswering(to.parent_path()) || MayStopAnswering(from.parent_path()))
+        RunApart(fill);
+    else
+        fill();
     return copy;
 }
 

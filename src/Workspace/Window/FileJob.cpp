@@ -1,10 +1,33 @@
 #include "Workspace/Window/FileJob.h"
 
+#include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
 
 #include <QWidget>
 
+#include <map>
+
 namespace Vistaloom {
+
+namespace {
+
+/// Of runs that could not tell the user that they had stopped, their windows gone.
+QStringList& StoppedRunsList() {
+    static QStringList runs;
+    return runs;
+}
+
+/// The runs that have not finished, of every window.
+std::vector<const FileJob*>& LiveJobs() {
+    static std::vector<const FileJob*> jobs;
+    return jobs;
+}
+
+QString NameOf(const QString& path) {
+    return path.sliced(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
 
 FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
     : TaskOwner(workspace.GetDispatcher()),
@@ -28,9 +51,11 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
                          dialog->CancelDialog();
                      });
     turnTaken = TakeTurn(operations.JobTurns().LockAsync());
+    LiveJobs().push_back(this);
 }
 
 FileJob::~FileJob() {
+    std::erase(LiveJobs(), this);
     // A job torn down before its end (its window gone) has nothing left to close: what the work refers to may be gone.
     options.BeforeComplete = nullptr;
     Finish();
@@ -53,10 +78,14 @@ Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size
     for (; i < count && !IsCanceled(); ++i) {
         std::optional<QString> failure;
         std::exception_ptr thrown;
+        const int startedBefore = startedFiles;
         try {
             if (co_await step(i) == FileJobStep::Stop)
                 break;
         } catch (const OperationCanceled&) {
+            // The file that it had begun is rolled back.
+            if (startedFiles > startedBefore)
+                FileNotDone();
             break;
         } catch (const std::exception&) {
             if (options.FailureText)
@@ -75,7 +104,99 @@ Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size
     ShowFailures(i == count);
 }
 
+QStringList FileJobFiles(std::span<const std::shared_ptr<CustomFile>> files) {
+    QStringList paths;
+    for (const auto& file : files)
+        if (file && file->File())
+            paths.append(QString::fromStdString(file->File()->Path().string()));
+    return paths;
+}
+
+QStringList FileJob::TakeStoppedRuns() {
+    QStringList runs = std::exchange(StoppedRunsList(), {});
+    // Those that the end leaves unfinished, the file in hand undone.
+    for (const FileJob* job : LiveJobs())
+        if (job->IsToldWhenStopped() && job->startedFiles > 0)
+            runs.append(job->StoppedText(job->StoppedSections(job->inHand.Place)));
+    return runs;
+}
+
+bool FileJob::IsToldWhenStopped() const {
+    return !isFinished && !options.Done.isEmpty() && options.TotalFiles >= 2 && !options.Files.isEmpty();
+}
+
+QString FileJob::StoppedText(const std::vector<FileJobFailureSection>& sections) const {
+    return QString("The files being %1 when the job stopped, as its window closed:\n%2")
+        .arg(options.Done, FileJobFailureList(sections).trimmed());
+}
+
+std::vector<FileJobFailureSection> FileJob::StoppedSections(std::optional<int> alsoNotDone) const {
+    std::vector<FileJobFailure> done, left;
+    // Those not done, in the job's order: each of the job's files, less one for each done.
+    QStringList notDoneFiles;
+    for (const QString& file : options.Files)
+        notDoneFiles.append(NameOf(file));
+    std::map<int, const FileJobFailure*> failureAt;
+    for (const auto& [place, failure] : failurePlaces)
+        failureAt.emplace(place, &failures.at(failure));
+    std::map<QString, std::vector<int>> notDonePlaces;
+    for (int place = 0; place < int(begun.size()); ++place) {
+        if (notDone.contains(place) || place == alsoNotDone || (isCountedByJob && place >= filesDone)) {
+            notDonePlaces[NameOf(begun[place])].push_back(place);
+            continue;
+        }
+        const QString name = NameOf(begun[place]);
+        done.push_back({QString("%1 was %2.").arg(name, options.Done), name});
+        notDoneFiles.removeOne(name);
+    }
+    for (const QString& file : std::as_const(notDoneFiles)) {
+        // A failure keeps its reason.
+        std::vector<int>& places = notDonePlaces[file];
+        const auto failure = places.empty() ? failureAt.end() : failureAt.find(places.front());
+        if (!places.empty())
+            places.erase(places.begin());
+        if (failure != failureAt.end())
+            left.push_back(*failure->second);
+        else
+            left.push_back({QString("%1 was not %2.").arg(file, options.Done), file});
+    }
+    const int total = int(options.Files.size());
+    std::vector<FileJobFailureSection> sections;
+    if (!done.empty())
+        sections.push_back(
+            {done.size() == 1
+                 ? QString("Before the job stopped, one of the %1 files was %2:").arg(total).arg(options.Done)
+                 : QString("Before the job stopped, %1 of the %2 files were %3:")
+                       .arg(done.size())
+                       .arg(total)
+                       .arg(options.Done),
+             std::move(done)});
+    if (!left.empty()) {
+        const QString heading =
+            sections.empty()
+                ? QString("The job stopped before any of the %1 files was %2:").arg(total).arg(options.Done)
+            : left.size() == 1
+                ? QString("One of the %1 files was not %2:").arg(total).arg(options.Done)
+                : QString("%1 of the %2 files were not %3:").arg(left.size()).arg(total).arg(options.Done);
+        sections.push_back({heading, std::move(left)});
+    }
+    return sections;
+}
+
 void FileJob::ShowFailures(bool isRunComplete) const {
+    if (!isRunComplete && !options.Done.isEmpty() && options.TotalFiles >= 2 && !options.Files.isEmpty()) {
+        std::vector<FileJobFailureSection> sections = StoppedSections();
+        if (!failuresAfterDone.empty())
+            sections.push_back(
+                {QString("Of those %1, these failed in what came after:").arg(options.Done), failuresAfterDone});
+        // Nobody is left to read it here: the next start tells of it.
+        if (operation.Operation()->IsCanceled())
+            StoppedRunsList().append(StoppedText(sections));
+        else
+            ShowFileJobFailures(&workspace, "The job stopped", std::move(sections),
+                                QString("Files %1 and not %1.txt").arg(options.Done));
+        return;
+    }
     // A run that the user stopped at a failure that they saw needs no word more.
     if (options.Done.isEmpty() || options.TotalFiles < 2 || (failures.empty() && failuresAfterDone.empty()) ||
         operation.Operation()->IsCanceled() || (!isRunComplete && !hasUnseenFailures))
@@ -144,20 +265,27 @@ void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
     if (!isCountedByJob)
         filesDone = startedFiles;
     ++startedFiles;
+    begun.append(inputName);
     inHand = {startedFiles - 1, inputName, outputName};
     operation.Operation()->SetInHand(InHandText());
     ShowProgressSoon();
 }
 
 QString FileJob::InHandText() const {
+    return inHand.Input.isEmpty() ? QString() : InHandTextOf(inHand.Input, inHand.Output);
+}
+
+QString FileJob::InHandTextOf(const QString& input, const QString& output, int others) const {
     const auto nameAndFolder = [](const QString& path) {
         const qsizetype slash = path.lastIndexOf(u'/');
         return std::pair(path.sliced(slash + 1), slash > 0 ? path.first(slash) : QString(slash == 0 ? "/" : ""));
     };
-    const auto [name, folder] = nameAndFolder(inHand.Input);
+    auto [name, folder] = nameAndFolder(input);
+    if (others > 0)
+        name += QString(" and %1 more").arg(others);
     const QString done = options.Done.isEmpty() ? QString("written") : options.Done;
-    if (!inHand.Output.isEmpty())
-        return QString("%1, being %2 to %3").arg(name, done, nameAndFolder(inHand.Output).second);
+    if (!output.isEmpty())
+        return QString("%1, being %2 to %3").arg(name, done, nameAndFolder(output).second);
     return folder.isEmpty() ? QString("%1, being %2").arg(name, done)
                             : QString("%1, being %2 in %3").arg(name, done, folder);
 }
@@ -222,6 +350,8 @@ bool FileJob::CanAsk(FileJobPromptKind kind) {
 
 Task<bool> FileJob::PromptContinueOnError(QString error, QString file) {
     CountFailure();
+    notDone.insert(Shown().Place);
+    failurePlaces.emplace_back(Shown().Place, failures.size());
     failures.push_back(Failure(error, std::move(file)));
     co_return co_await AskToContinue(std::move(error));
 }
@@ -244,15 +374,20 @@ Task<bool> FileJob::AskToContinue(QString error) {
 }
 
 Task<ExportFileExistsOption> FileJob::PromptOverwriteFile() {
-    if (!CanAsk(FileJobPromptKind::FileExists))
-        co_return ExportFileExistsOption::Skip;
-    co_return co_await dialog->PromptOverwriteFile();
+    const int place = Shown().Place;
+    const ExportFileExistsOption answer =
+        CanAsk(FileJobPromptKind::FileExists) ? co_await dialog->PromptOverwriteFile() : ExportFileExistsOption::Skip;
+    if (answer == ExportFileExistsOption::Skip)
+        notDone.insert(place);
+    co_return answer;
 }
 
 Task<bool> FileJob::PromptContinueOnWarning(QString warning) {
-    if (!CanAsk(FileJobPromptKind::Warning))
-        co_return false;
-    co_return co_await dialog->PromptContinueOnWarning(warning);
+    const int place = Shown().Place;
+    const bool isWritten = CanAsk(FileJobPromptKind::Warning) && co_await dialog->PromptContinueOnWarning(warning);
+    if (!isWritten)
+        notDone.insert(place);
+    co_return isWritten;
 }
 
 void FileJob::ShowDialog() {
@@ -268,6 +403,7 @@ void FileJob::ShowDialog() {
 void FileJob::Finish() {
     if (std::exchange(isFinished, true))
         return;
+    std::erase(LiveJobs(), this);
     ahead.Cancel();
     if (isDialogShown)
         dialog->Hide();

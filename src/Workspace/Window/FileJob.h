@@ -20,10 +20,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 
 namespace Vistaloom {
 
 class CombinedWorkspace;
+class CustomFile;
 
 enum class FileJobDialogRule {
     Never,
@@ -44,13 +46,20 @@ struct FileJobOptions {
     std::function<void()> BeforeComplete;
     /// What the job does to a file ("exported"). With it, a run of several files in which any failed ends with one
     /// message that says how many were not done so and why, those that "apply to all" answered unseen included, then
-    /// how many were done but failed in what came after, and why: after the whole run, or a run stopped once one had
-    /// gone unseen; never once the window has cancelled the run. Each reason is told once with the files it befell,
+    /// how many were done but failed in what came after, and why. Each reason is told once with the files it befell,
     /// and the whole list can be copied or saved (`FileJobFailuresDialog`).
     QString Done;
+    /// The job's files in its order, by path or name as BeginFile names them. With them and Done, a run of several
+    /// files that stops before its end, however it was stopped, says how many were done and lists which were and which
+    /// were not, in the same message; one that the window's close or the program's end stopped leaves it to
+    /// StoppedRuns.
+    QStringList Files;
 };
 
 enum class FileJobStep { Continue, Stop };
+
+/// The paths of those of `files` that have one, for FileJobOptions::Files.
+QStringList FileJobFiles(std::span<const std::shared_ptr<CustomFile>> files);
 
 class FileJob : public TaskOwner {
 public:
@@ -85,6 +94,11 @@ public:
     int FailedFiles() const { return failedFiles; }
     /// For a failure that the job reports in a message of its own rather than in the dialog.
     void CountFailure() { ++failedFiles; }
+    /// The file in hand was given up before it was done, without a failure to ask about.
+    void FileNotDone() { notDone.insert(inHand.Place); }
+    /// What the runs that a window's close or the program's end stopped did, each with the list of the files that
+    /// were and were not done, for the user to read at the next start; taken once.
+    static QStringList TakeStoppedRuns();
     /// The failures asked about, in the job's order.
     const std::vector<FileJobFailure>& Failures() const { return failures; }
     /// The failures asked about of files that were done all the same, in the job's order.
@@ -109,8 +123,10 @@ public:
 
     /// `work(CancellationToken)` on the pool, as a file job of the window, once the job has its turn. That of a job of
     /// two files or more is `JobWork`; that of a single file is the window's own.
+    /// `inHand` names what it works on for an end that waits for it, where that is not the file in hand, as for work
+    /// begun ahead (`InHandTextOf`).
     template <typename Work>
-    auto RunOnPool(Work work) {
+    auto RunOnPool(Work work, QString inHand = {}) {
         auto asFileJob = [work = std::move(work),
                           isBatch = options.TotalFiles >= 2](const CancellationToken& cancellation) {
             std::optional<JobWork> asAJob;
@@ -119,9 +135,13 @@ public:
             return work(cancellation);
         };
         if (turnTaken.IsCompleted())
-            return operations.RunFileJob(std::move(asFileJob));
-        return RunOnPoolAtTurn(std::move(asFileJob));
+            return operations.RunFileJob(std::move(asFileJob), inHand.isEmpty() ? InHandText() : std::move(inHand));
+        return RunOnPoolAtTurn(std::move(asFileJob), std::move(inHand));
     }
+
+    /// How an end that waits for it names work on `input`, with `others` more after it, whose output lies at `output`
+    /// or, without one, beside the input: "IMG_0001.jpg and 31 more, being copied to /mnt/share".
+    QString InHandTextOf(const QString& input, const QString& output, int others = 0) const;
 
     /// Hides the dialog and completes the operation; once.
     void Finish();
@@ -129,12 +149,12 @@ public:
 private:
     Task<> TakeTurn(Task<CustomDeferral> taking);
     template <typename Work, typename T = std::invoke_result_t<Work&, const CancellationToken&>>
-    Task<T> RunOnPoolAtTurn(Work work) {
+    Task<T> RunOnPoolAtTurn(Work work, QString inHand) {
         co_await Turn();
-        co_return co_await operations.RunFileJob(std::move(work));
+        co_return co_await operations.RunFileJob(std::move(work), inHand.isEmpty() ? InHandText() : std::move(inHand));
     }
     void ShowDialog();
-    /// The file in hand and where, for an end that waits for it.
+    /// The file in hand and where, for an end that waits for it; empty before the first.
     QString InHandText() const;
     /// The file in hand and the count, in the dialog: now, or after the frame since it last showed them.
     void ShowProgressSoon();
@@ -142,6 +162,13 @@ private:
     bool CanAsk(FileJobPromptKind kind);
     Task<bool> AskToContinue(QString error);
     void ShowFailures(bool isRunComplete) const;
+    /// A run stopped before its end: what was done and what was not, at the head of its failures; `alsoNotDone`
+    /// is the place of a file that was in hand as it stopped.
+    std::vector<FileJobFailureSection> StoppedSections(std::optional<int> alsoNotDone = std::nullopt) const;
+    /// For a run that has not finished: whether its stop is told, with what it did.
+    bool IsToldWhenStopped() const;
+    /// For the next start.
+    QString StoppedText(const std::vector<FileJobFailureSection>& sections) const;
     FileJobFailure Failure(QString error, QString file) const;
 
     CombinedWorkspace& workspace;
@@ -173,6 +200,12 @@ private:
     QTimer progressTimer;
     std::vector<FileJobFailure> failures;
     std::vector<FileJobFailure> failuresAfterDone;
+    /// The input of each file begun, by its place.
+    QStringList begun;
+    /// The places of the files begun that were not done: failed, skipped, left out or given up.
+    std::set<int> notDone;
+    /// The place of each failure asked about, with its index among `failures`.
+    std::vector<std::pair<int, std::size_t>> failurePlaces;
     bool hasUnseenFailures = false;
 };
 

@@ -62,6 +62,8 @@ QStringList WorkspaceAsyncOperationManager::FileJobsInHand() {
     for (const auto& weak : FileJobs())
         if (const auto job = weak.lock(); job && !job->IsCompleted() && !job->InHand().isEmpty())
             inHand << job->InHand();
+    // A run and the work that it has on the pool name the same file.
+    inHand.removeDuplicates();
     return inHand;
 }
 

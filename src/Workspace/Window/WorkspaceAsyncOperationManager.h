@@ -46,9 +46,11 @@ private:
     friend class FileJob;
 
     /// Runs `work(CancellationToken)` on the pool as a file job, which outlives the window; for one that has its turn.
+    /// `inHand` names the file that it works on for an end that waits for it, also once the run that began it is over.
     template <typename Work>
-    auto RunFileJob(Work work) {
+    auto RunFileJob(Work work, QString inHand = {}) {
         auto job = std::make_unique<CustomAsyncOperationSource>(true);
+        job->Operation()->SetInHand(std::move(inHand));
         AddAsyncOperation(job->Operation());
         auto task = RunOnPool([work = std::move(work), token = job->Operation()->Token()] { return work(token); });
         CompleteAfter(WhenAny(task), std::move(job));

@@ -7,12 +7,14 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Platform/SystemCores.h"
 #include "Session/PhotoSession.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Media/TiffBuilder.h"
+#include "Support/StalledFileSystem.h"
 #include "Support/Workers.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -325,6 +328,30 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     // The file is read through a worker too.
     frozen.reset();
     EXPECT_EQ(TitleOnDisk(), "Second");
+}
+
+// A save whose file lies on a share that has stopped answering says, a moment later, that it waits for it, with no
+// button that could not give it up; once the share answers, the title is saved and the words go.
+TEST_F(MediaInfoPanelTest, ASaveThatAStoppedShareHoldsSaysWhatItWaitsFor) {
+    Testing::StalledFileSystem share(Testing::StalledFileSystem::Begin::Answering,
+                                     Testing::StalledFileSystem::Watch::OnceStopped);
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    std::ofstream(share.Path() / "a.jpg", std::ios::binary) << Testing::MakeJpeg({.Title = "Ant"});
+    std::filesystem::remove(app.Folder / "a.jpg");
+    std::filesystem::create_symlink(share.Path() / "a.jpg", app.Folder / "a.jpg");
+    SaveFirstTitle();
+
+    const QString waiting = "Waiting for " + ToDisplayText(app.Folder.Path()) + ", which has not answered yet.";
+    StartTitle();
+    TitleBox().setPlainText("Second");
+    share.Stop();
+    Testing::Click(Editor(Title).SaveButton());
+    EXPECT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waiting); }));
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), "Stop waiting"));
+    share.Answer();
+    WaitForTitle("Second");
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
 }
 
 // A save that waits for its turn, while other files hold every decoder, says so, and not that its decoder has not begun

@@ -149,6 +149,12 @@ TEST_F(RotateFilesJobTest, CancellingAtAPromptKeepsWhatWasRewritten) {
     EXPECT_EQ(OrientationOnDisk(app.Folder / "c.jpg"), 1) << "the job stopped before it";
     EXPECT_FALSE(IsTurned(files[0]));
     EXPECT_TRUE(IsTurned(files[2]));
+    // What it turned, and what it did not.
+    ExpectEndMessage(
+        "Before the job stopped, one of the 3 files was rotated:",
+        {Isolated("a.jpg") + " was rotated.", "2 of the 3 files were not rotated:",
+         "Failed to rotate the file " + Isolated("b.mp4") + ". The operation is not supported for video files.",
+         Isolated("c.jpg") + " was not rotated."});
 }
 
 TEST_F(RotateFilesJobTest, ApplyToAllSkipsLaterFailuresAndAJobWithoutSuccessAnswersFalse) {
@@ -232,6 +238,10 @@ TEST_F(RotateFilesJobTest, APromptAfterTheDialogWasDismissedAnswersAtOnceWithSto
     // Gone before the first failure is known: the question that follows must not wait on a hidden dialog.
     app.Workspace.HideDialog();
     EXPECT_FALSE(Testing::Await(std::move(job)));
+    ExpectEndMessage(
+        "The job stopped before any of the 2 files was rotated:",
+        {"Failed to rotate the file " + Isolated("a.mp4") + ". The operation is not supported for video files.",
+         Isolated("b.mp4") + " was not rotated."});
     EXPECT_EQ(app.Workspace.CurrentlyOpenDialog(), nullptr);
 }
 
