@@ -420,9 +420,10 @@ HandOverOutcome SingleInstance::Meet(const Invocation& invocation) {
             LimitWaiting(connection.Get(), longestAnswer);
             if (Send(connection.Get(), invocation))
                 return HandedOver;
-            if (const auto peer = Peer(connection.Get()))
+            const auto peer = Peer(connection.Get());
+            if (peer)
                 unanswering = peer->pid;
-            return Unanswered;
+            return peer && peer->uid != geteuid() ? HeldByAnother : Unanswered;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

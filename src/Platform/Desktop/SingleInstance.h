@@ -130,7 +130,8 @@ private:
 
     void Accept();
     /// For a role other than the program's: makes this the one that the others of the role hand themselves to, or
-    /// hands the invocation to that one.
+    /// hands the invocation to that one. Unanswered where that one does not answer, HeldByAnother where another user
+    /// holds the name, and Unreachable where no socket can be had.
     HandOverOutcome Meet(const Invocation& invocation);
     Places PlacesNow() const;
     /// Marks this one as running and opens its socket, as far as they can be had. Any thread.
