@@ -51,11 +51,14 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 
 #include <gmock/gmock.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -498,6 +501,51 @@ TEST_F(AppTest, AStartThatWasNotTakenBecomesTheProgramOnceItsHolderHasEnded) {
     held.Waiting->terminate();
     ASSERT_TRUE(held.Waiting->waitForFinished());
     ExpectEndedAsBy(*held.Waiting, SIGTERM);
+}
+
+// Starts that wait meet also where no folder may be written for their socket, as with a data folder of mode 555, or one
+// mounted read-only as here, and no runtime folder: while another program holds the data folder, three starts at once
+// show one window and two of them end; once the holder lets go, the one that waited opens the files of all three.
+TEST_F(AppTest, StartsThatWaitWithNoFolderToWriteMeetInOneWindow) {
+    const VirtualDisplay display({800, 600});
+    const std::filesystem::path data = AppFolders::LocalData();
+    CreatePrivateFolder(data);
+    const TemporaryFolder view, home;
+    if (mount(data.c_str(), view.Path().c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "A bind mount cannot be made here: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { umount2(view.Path().c_str(), MNT_DETACH); });
+    ASSERT_EQ(mount(nullptr, view.Path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    std::filesystem::create_directory_symlink(view.Path(), home / "vistaloom");
+    const int holder = open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    auto letGo = qScopeGuard([&] { close(holder); });
+
+    const auto environment = [&](QProcessEnvironment& environment) {
+        environment.insert("XDG_DATA_HOME", home.Path().c_str());
+        environment.remove("XDG_RUNTIME_DIR");
+    };
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (const char* name : {"img1.jpg", "img2.jpg", "img10.JPG"})
+        starts.push_back(display.Start({PathOf(name)}, "vistaloom", environment));
+    const auto running = [&] {
+        return std::ranges::count_if(starts, [](const auto& start) { return start->state() != QProcess::NotRunning; });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return running() == 1 && display.WindowTitles() == QStringList{"Vistaloom"}; }))
+        << display.WindowTitles().join(", ").toStdString();
+    for (const auto& start : starts)
+        if (start->state() == QProcess::NotRunning)
+            EXPECT_EQ(start->exitCode(), 0);
+
+    close(holder);
+    letGo.dismiss();
+    EXPECT_TRUE(WaitUntil([&] { return ShownFiles(display) == QStringList{"img1.jpg", "img10.JPG", "img2.jpg"}; }))
+        << display.WindowTitles().join(", ").toStdString();
+    const auto program =
+        std::ranges::find_if(starts, [](const auto& start) { return start->state() == QProcess::Running; });
+    ASSERT_NE(program, starts.end());
+    // It can save nothing on the read-only folder, and would ask about that as it ends.
+    (*program)->kill();
+    ASSERT_TRUE((*program)->waitForFinished());
 }
 
 /// In a child before it runs the program: every flock fails, as on a network share whose lock manager does not answer.

@@ -671,7 +671,9 @@ TEST_F(QuickAccessOnAStoppedShare, ASecondSignalWhileTheCloseWaitsToWriteEndsThe
     kill(getpid(), SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return ends.Count() > 0; }));
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
-                HasSubstr("Not added to quick access: " + ToDisplayText(folder.Path()).toStdString() + "."));
+                HasSubstr("Not added to quick access, as its list had not been read yet: " +
+                          ToDisplayText(folder.Path()).toStdString() +
+                          ". If the list held it already, it still does."));
     share.Release();
     EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
 }
@@ -692,8 +694,10 @@ TEST_F(QuickAccessOnAStoppedShare, AnEndThatCannotWaitNamesWhatWasAddedMeanwhile
     ASSERT_TRUE(WaitUntil([&] { return ends.Count() > 0; }));
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
                 HasSubstr("Quick access and recent files: " + ToDisplayText(lists.FilePath()).toStdString() +
-                          ": not written yet when the program ended. Not added to quick access: " +
-                          ToDisplayText(folder.Path()).toStdString() + "."));
+                          ": not written yet when the program ended. Not added to quick access, as its list "
+                          "had not been read yet: " +
+                          ToDisplayText(folder.Path()).toStdString() +
+                          ". If the list held it already, it still does."));
     share.Release();
     EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
 }

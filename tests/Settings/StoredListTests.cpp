@@ -1,3 +1,4 @@
+#include "Platform/PathText.h"
 #include "Settings/Files/AppStorageItemAccessList.h"
 #include "Settings/StoreTestTools.h"
 #include "Settings/Stores/AppStoredDataManager.h"
@@ -108,6 +109,25 @@ TEST_F(StoredLists, AnEntryAddedBeforeTheLoadJoinsTheStoredOnes) {
     Await(store.SaveIfNeeded());
     EXPECT_THAT(Names(pinned), ElementsAre("old", "new"));
     EXPECT_EQ(ReadDataFile(FileName)["QuickAccessItems"].size(), 2);
+}
+
+// What waits for the read is named once, however often it was added, and not called lost when the list, still unread,
+// may hold it already, as here; once the list is read, nothing waits.
+TEST_F(StoredLists, AnAdditionThatWaitsForTheReadIsNamedOnceAndTruly) {
+    const auto file = File("a");
+    WriteDataFile(FileName, QString(R"({"QuickAccessItems":[{"Path":"%1","AddedDate":"2020-01-01T00:00:00Z"}]})")
+                                .arg(QString::fromStdString(file->Path().string()))
+                                .toUtf8());
+    const std::vector<QuickAccessItemToAdd> toAdd{{.File = file}};
+    auto added = store.AddToQuickAccessList(toAdd);
+    auto again = store.AddToQuickAccessList(toAdd);
+    EXPECT_EQ(store.PendingChangesText(),
+              "Not added to quick access, as its list had not been read yet: " + ToDisplayText(file->Path()) +
+                  ". If the list held it already, it still does.");
+    EXPECT_EQ(Await(std::move(added)), QuickAccessAddition::Added);
+    EXPECT_EQ(Await(std::move(again)), QuickAccessAddition::Added);
+    EXPECT_THAT(Names(pinned), ElementsAre("a"));
+    EXPECT_EQ(store.PendingChangesText(), "");
 }
 
 TEST_F(StoredLists, AnImportBringsNoTokensAndTouchesOnlyTheChosenList) {

@@ -309,6 +309,27 @@ HandOverOutcome HandOverInTime(SingleInstance& instance, const Invocation& invoc
     return *outcome();
 }
 
+/// Why a start that waits could not join the one that waits already, and so waits in a window of its own; nothing
+/// where it did.
+QString WhyAlone(HandOverOutcome met, const SingleInstance& room) {
+    const auto process = room.UnansweringInstance();
+    const QString which = process ? QString(", process %1,").arg(*process) : QString();
+    switch (met) {
+    case HandOverOutcome::Unanswered:
+        return QString("\n\nAnother start that waits for it%1 does not answer, so this one waits in a window of its "
+                       "own.")
+            .arg(which);
+    case HandOverOutcome::HeldByAnother:
+        return QString("\n\nAnother user's program%1 holds the name on which the starts that wait meet, so this one "
+                       "waits in a window of its own.")
+            .arg(which);
+    case HandOverOutcome::Unreachable:
+        return "\n\nThe starts that wait could not meet, as no socket could be made here, so this one waits in a "
+               "window of its own.";
+    default: return {};
+    }
+}
+
 /// The outcome of a start that the program did not take.
 struct Waited {
     /// The status to end with, or nothing when this start has become the program.
@@ -323,11 +344,13 @@ struct Waited {
 Waited WaitForTheProgram(HandOverOutcome outcome, SingleInstance& instance, const Invocation& invocation,
                          std::optional<GuardedApplication>& application) {
     SingleInstance room("waiting");
-    if (outcome != HandOverOutcome::Unlockable &&
-        HandOverInTime(room, invocation, application) == HandOverOutcome::HandedOver) {
+    const HandOverOutcome met =
+        outcome == HandOverOutcome::Unlockable ? outcome : HandOverInTime(room, invocation, application);
+    if (met == HandOverOutcome::HandedOver) {
         std::fputs((WhyNotStarted(outcome, instance) + '\n').toLocal8Bit().constData(), stderr);
         return {EXIT_SUCCESS, {}};
     }
+    const QString alone = WhyAlone(met, room);
     Waited waited{EXIT_FAILURE, {}};
     QObject::connect(&room, &SingleInstance::Invoked, [&](const Invocation& other) { waited.Others.push_back(other); });
     room.Listen();
@@ -336,7 +359,7 @@ Waited WaitForTheProgram(HandOverOutcome outcome, SingleInstance& instance, cons
     QMessageBox message(QMessageBox::Warning, "Vistaloom", {}, QMessageBox::Close);
     // Hidden once its reason has gone, it must not end the program that this start then becomes.
     message.setAttribute(Qt::WA_QuitOnClose, false);
-    ShowWhy(message, WhyNotStarted(outcome, instance));
+    ShowWhy(message, WhyNotStarted(outcome, instance) + alone);
     QEventLoop loop;
     std::mutex mutex;
     std::condition_variable stopped;
@@ -369,7 +392,7 @@ Waited WaitForTheProgram(HandOverOutcome outcome, SingleInstance& instance, cons
         while (!isStopped) {
             lock.unlock();
             const HandOverOutcome next = instance.HandOver(invocation);
-            const QString why = WhyNotStarted(next, instance);
+            const QString why = WhyNotStarted(next, instance) + alone;
             lock.lock();
             if (isStopped)
                 break;

@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -62,6 +63,22 @@ sockaddr_un SocketAddress(int folder, const std::string& name) {
     std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", folder, name.c_str());
     return address;
 }
+
+/// Where the starts that wait for the same program meet: a socket in the abstract namespace, named by the data folder
+/// itself and by the user. It needs no folder that may be written, as a data folder of mode 555 without a runtime
+/// folder has none, and goes with the process that holds it, however that ends. The name is no lock against another
+/// user, who could take it first: that one's socket is refused, and each start then waits alone.
+struct MeetingPlace {
+    explicit MeetingPlace(const std::string& name) {
+        const std::string owned = name + '-' + std::to_string(geteuid());
+        std::memcpy(address.sun_path + 1, owned.data(), std::min(owned.size(), sizeof address.sun_path - 1));
+        length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::min(owned.size(), sizeof address.sun_path - 1));
+    }
+    const sockaddr* Address() const { return reinterpret_cast<const sockaddr*>(&address); }
+
+    sockaddr_un address{AF_UNIX};
+    socklen_t length = 0;
+};
 
 /// Where an instance's socket may lie: where its record says, where this environment would put it, and in the data
 /// folder, where an instance puts it whose environment has no runtime folder to write.
@@ -280,19 +297,23 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     data = FileDescriptor(open(dataPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!data)
         return unlockable(LockFailureCause::Locking, dataPath, errno);
+    if (role != "instance") {
+        socketName = SocketName(data, role);
+        // Nothing of the meeting lies on a disk: what it waits for is the one that it meets.
+        const auto away = disk.Away();
+        return Meet(invocation);
+    }
     // The program's lock is on the folder itself, which is one inode whatever path leads to it, a read-only mount of it
     // among them, and which no rename of the files in it replaces. Where the folder cannot be locked, as on a network
-    // share, and for the other roles, which must not take the program's lock, a lock file of its own serves: opened for
-    // writing where it may be, as such a share's lock wants, and else only for reading.
+    // share, a lock file of its own serves: opened for writing where it may be, as such a share's lock wants, and else
+    // only for reading.
     const auto openLockFile = [this] {
         FileDescriptor file(openat(data.Get(), lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!file && (errno == EROFS || errno == EACCES))
             file = FileDescriptor(openat(data.Get(), lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         return file;
     };
-    FileDescriptor lockFile;
-    if (role == "instance")
-        lockFile = FileDescriptor(open(dataPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor lockFile(open(dataPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     isFolderLocked = static_cast<bool>(lockFile);
     if (!isFolderLocked)
         lockFile = openLockFile();
@@ -379,6 +400,36 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     return HeldByAnother;
 }
 
+HandOverOutcome SingleInstance::Meet(const Invocation& invocation) {
+    using enum HandOverOutcome;
+    const MeetingPlace place(socketName);
+    // The one that binds the name holds it; the others hand themselves to it. One that has bound it and not yet
+    // listens refuses a connection a moment, as one does that has just let go of it.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        FileDescriptor own = NewSocket(SOCK_NONBLOCK);
+        if (bind(own.Get(), place.Address(), place.length) == 0) {
+            if (listen(own.Get(), SOMAXCONN) != 0)
+                return Unreachable;
+            listener = std::move(own);
+            return Instance;
+        }
+        if (errno != EADDRINUSE)
+            return Unreachable;
+        if (const FileDescriptor connection = NewSocket();
+            ::connect(connection.Get(), place.Address(), place.length) == 0) {
+            LimitWaiting(connection.Get(), longestAnswer);
+            if (Send(connection.Get(), invocation))
+                return HandedOver;
+            const auto peer = Peer(connection.Get());
+            if (peer)
+                unanswering = peer->pid;
+            return peer && peer->uid != geteuid() ? HeldByAnother : Unanswered;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Unreachable;
+}
+
 SingleInstance::Socket SingleInstance::OpenSocket(const Places& places) {
     Socket opened;
     const auto address = SocketAddress(places.Folder, places.SocketName);
@@ -452,7 +503,7 @@ void SingleInstance::Close() {
     // Even closing a file there can wait for the share. A resumption whose turn has come before this one has opened
     // what this one takes away.
     InTurn([data = data.Get(), folder = folder.Get(), running = std::make_shared<FileDescriptor>(std::move(running)),
-            isListening = static_cast<bool>(listener), resumed = std::exchange(resumed, nullptr), record = recordName,
+            isListening = listener && folder, resumed = std::exchange(resumed, nullptr), record = recordName,
             socket = socketName] {
         *running = {};
         const bool wasResumed = resumed && resumed->Listener;

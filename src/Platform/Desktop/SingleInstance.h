@@ -73,7 +73,8 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    /// One role for each data folder: "instance" is the program's, and a start that waits for it has one of its own.
+    /// One role for each data folder: "instance" is the program's, and a start that waits for it has one of its own,
+    /// whose starts meet on a socket that needs no folder to lie in.
     explicit SingleInstance(std::string role = "instance");
     /// Ends, if it has not.
     ~SingleInstance() override;
@@ -128,6 +129,10 @@ private:
     };
 
     void Accept();
+    /// For a role other than the program's: makes this the one that the others of the role hand themselves to, or
+    /// hands the invocation to that one. Unanswered where that one does not answer, HeldByAnother where another user
+    /// holds the name, and Unreachable where no socket can be had.
+    HandOverOutcome Meet(const Invocation& invocation);
     Places PlacesNow() const;
     /// Marks this one as running and opens its socket, as far as they can be had. Any thread.
     static Socket OpenSocket(const Places& places);
@@ -149,7 +154,7 @@ private:
     std::string socketName;
     FileDescriptor lock;
     /// What is locked is the folder itself. A lock file serves only where the folder cannot be locked, as on a
-    /// network share, and for the roles of starts that wait, which must not take the program's lock.
+    /// network share.
     bool isFolderLocked = false;
     /// Holds a byte lock while this instance runs and is not closing, so that a start that finds no socket can tell
     /// the one from the other.

@@ -77,12 +77,21 @@ void AppStoredDataManager::AddPending() {
 }
 
 QString AppStoredDataManager::PendingChangesText() const {
+    // Each once, however often it was added.
     QStringList paths;
     for (const PendingAddition& pending : pendingAdditions)
         for (const QuickAccessItemToAdd& item : pending.Items)
-            paths << ToDisplayText(item.ItemType == QuickAccessItemType::File ? item.File->Path()
-                                                                              : item.Folder->Path());
-    return paths.isEmpty() ? QString() : QString("Not added to quick access: %1.").arg(paths.join(", "));
+            if (const QString path =
+                    ToDisplayText(item.ItemType == QuickAccessItemType::File ? item.File->Path() : item.Folder->Path());
+                !paths.contains(path))
+                paths << path;
+    if (paths.isEmpty())
+        return {};
+    // Unread, the list may hold one already, as one pinned in an earlier run: what it holds is not lost, and which it
+    // holds cannot be told without it.
+    return QString("Not added to quick access, as its list had not been read yet: %1. %2")
+        .arg(paths.join(", "), paths.size() == 1 ? "If the list held it already, it still does."
+                                                 : "Those that the list held already, it still holds.");
 }
 
 Task<AppStoredData> AppStoredDataManager::GetAppStoredData(AppStoredDataIncludeOptions options) {

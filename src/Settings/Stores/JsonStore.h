@@ -135,7 +135,8 @@ public:
     QString UnsavedChangesNotice() const;
 
     /// What waits in memory for the file's first read, which an end that cannot wait for it loses, in a sentence:
-    /// "Not added to quick access: /photos/2024." Empty when nothing waits.
+    /// "Not added to quick access, as its list had not been read yet: /photos/2024. If the list held it already, it
+    /// still does." Empty when nothing waits.
     virtual QString PendingChangesText() const { return {}; }
 
     /// What the user is to hear of the store's writes, once: a write that failed, with why, and a record of the

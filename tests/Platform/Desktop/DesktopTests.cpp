@@ -470,6 +470,51 @@ TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
     EXPECT_EQ(Await(start()), HandOverOutcome::Instance);
 }
 
+// The starts that wait for the same program meet, so that one window stands for them all and their files open in the
+// one that goes on: with a data folder and a runtime folder to write, and also with neither, as a data folder of mode
+// 555 without a runtime folder has. Once the one that they met ends, the next start is the one that the others meet.
+TEST(SingleInstance, StartsThatWaitMeetWhetherOrNotAFolderMayBeWritten) {
+    const WithoutPrivileges asAUser;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        chmod(AppFolders::LocalData().c_str(), 0700);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    });
+    CreatePrivateFolder(AppFolders::LocalData());
+    const auto wait = [](const Invocation& invocation) {
+        return RunOnPool([invocation] { return SingleInstance("waiting").HandOver(invocation); });
+    };
+    for (const bool mayBeWritten : {true, false}) {
+        SCOPED_TRACE(mayBeWritten ? "folders that may be written" : "no folder that may be written");
+        if (!mayBeWritten) {
+            qunsetenv("XDG_RUNTIME_DIR");
+            ASSERT_EQ(chmod(AppFolders::LocalData().c_str(), 0555), 0);
+        }
+        {
+            SingleInstance first("waiting");
+            ASSERT_EQ(first.HandOver({"/", {"a.jpg"}}), HandOverOutcome::Instance);
+            std::vector<Invocation> received;
+            QObject::connect(&first, &SingleInstance::Invoked,
+                             [&](const Invocation& given) { received.push_back(given); });
+            first.Listen();
+            const Invocation second{"/", {"b.jpg"}}, third{"/home", {"c.jpg"}};
+            EXPECT_EQ(Await(wait(second)), HandOverOutcome::HandedOver);
+            EXPECT_EQ(Await(wait(third)), HandOverOutcome::HandedOver);
+            EXPECT_TRUE(WaitUntil([&] { return received.size() == 2; }));
+            EXPECT_THAT(received, testing::UnorderedElementsAre(second, third));
+            // Another program's start is not waited for in another's place.
+            SingleInstance program;
+            EXPECT_EQ(Await(RunOnPool([&] { return program.HandOver({}); })), HandOverOutcome::Instance);
+        }
+        SingleInstance next("waiting");
+        EXPECT_EQ(Await(RunOnPool([&] { return next.HandOver({}); })), HandOverOutcome::Instance);
+        next.Listen();
+        EXPECT_EQ(Await(wait({"/", {"d.jpg"}})), HandOverOutcome::HandedOver);
+        next.End();
+        EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
+    }
+}
+
 /// The program's data folder, for as long as this lives, is `place` itself: XDG_DATA_HOME names a folder in which the
 /// program's own name leads there.
 class DataFolderOn {
