@@ -1,6 +1,8 @@
 #include "Theme/Theme.h"
 
+#include "Platform/Desktop/PickerIcons.h"
 #include "Theme/CursorBlinking.h"
+#include "Theme/NamedIcons.h"
 #include "Theme/Style.h"
 
 #include <QApplication>
@@ -146,6 +148,7 @@ void Install() {
     if (std::exchange(isInstalled, true))
         return;
     QApplication::setStyle(new Style);
+    SetOwnPickerIcons(OwnIconNamed);
     const QPalette palette = MakePalette(dark);
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette); // One tool tip serves all windows, so it is dark in both themes.

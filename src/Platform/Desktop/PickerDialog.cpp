@@ -2,6 +2,7 @@
 
 #include "Foundation/StringWithNumbersComparer.h"
 #include "Platform/Desktop/PickerCompletions.h"
+#include "Platform/Desktop/PickerIcons.h"
 #include "Platform/Desktop/PickerListModel.h"
 #include "Platform/Desktop/PickerLookups.h"
 #include "Platform/File.h"
@@ -10,7 +11,6 @@
 #include "Platform/FolderListing.h"
 #include "Platform/PathText.h"
 #include "Platform/ThreadQueue.h"
-#include "Theme/Icon.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -277,24 +277,6 @@ int ColumnWidth(const QTreeView& view, const QStringList& texts) {
     return static_cast<int>(std::ceil(width)) + 2 * margin;
 }
 
-/// The program's own icon for a place, where the desktop's icon theme has none.
-QIcon PlaceIcon(const QString& name) {
-    static const std::array<std::pair<const char*, Icon>, 10> own{{
-        {"user-home", "house"_icon},
-        {"user-desktop", "display"_icon},
-        {"folder-documents", "file-earmark-text"_icon},
-        {"folder-download", "download"_icon},
-        {"folder-music", "music-note-beamed"_icon},
-        {"folder-pictures", "images"_icon},
-        {"folder-videos", "film"_icon},
-        {"drive-harddisk", "hdd"_icon},
-        {"folder-remote", "hdd-network"_icon},
-        {"computer", "pc-display"_icon},
-    }};
-    const auto found = std::ranges::find(own, name, [](const auto& pair) { return QString(pair.first); });
-    return QIcon::fromTheme(name, ToQIcon(found == own.end() ? "folder"_icon : found->second));
-}
-
 /// The text of a file type in the type box: its name and as many of its patterns as fit a line of `width`.
 QString TypeText(const PickerDialog::FileType& type, const QFontMetrics& metrics, int width) {
     QStringList patterns;
@@ -395,7 +377,7 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
     sideBar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sideBar->setTextElideMode(Qt::ElideRight);
     for (const PickerPlace& shown : places) {
-        auto* item = new QListWidgetItem(PlaceIcon(shown.IconName), shown.Name, sideBar);
+        auto* item = new QListWidgetItem(PickerIcon(shown.IconName, {}, "folder"), shown.Name, sideBar);
         item->setData(Qt::UserRole, ToStoredText(shown.Folder));
         item->setToolTip(QString("%1\n%2").arg(shown.Name, ToDisplayText(shown.Folder)));
     }

@@ -1,8 +1,8 @@
 #include "Platform/Desktop/PickerListModel.h"
 
 #include "Foundation/StringWithNumbersComparer.h"
+#include "Platform/Desktop/PickerIcons.h"
 #include "Platform/FileSizeText.h"
-#include "Theme/Icon.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -16,22 +16,8 @@ namespace Vistaloom {
 namespace {
 
 QIcon FolderIcon() {
-    static const QIcon icon = QIcon::fromTheme("folder", ToQIcon("folder"_icon));
+    static const QIcon icon = PickerIcon("folder");
     return icon;
-}
-
-/// The program's own icon for a kind of file, where the desktop's icon theme has none.
-QIcon OwnIconOf(const QMimeType& type) {
-    const QString kind = type.name().section(u'/', 0, 0);
-    if (kind == "image")
-        return ToQIcon("file-earmark-image"_icon);
-    if (kind == "video")
-        return ToQIcon("file-earmark-play"_icon);
-    if (kind == "audio")
-        return ToQIcon("file-earmark-music"_icon);
-    if (kind == "text")
-        return ToQIcon("file-earmark-text"_icon);
-    return ToQIcon("file-earmark"_icon);
 }
 
 } // namespace
@@ -173,9 +159,8 @@ const PickerListModel::TypeInfo& PickerListModel::TypeOf(const QString& name) co
     auto found = types.find(key);
     if (found == types.end()) {
         const QMimeType type = mimeTypes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-        found = types.insert(
-            key, {type.comment().isEmpty() ? type.name() : type.comment(),
-                  QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), OwnIconOf(type)))});
+        found = types.insert(key, {type.comment().isEmpty() ? type.name() : type.comment(),
+                                   PickerIcon(type.iconName(), type.genericIconName(), "unknown")});
     }
     return *found;
 }
