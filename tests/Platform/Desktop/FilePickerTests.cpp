@@ -11,6 +11,7 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
+#include "Theme/Theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -293,6 +294,8 @@ TEST(FilePicker, IsTheProgramsOwnWhereTheDesktopHasNoChooser) {
 }
 
 TEST(FilePicker, TellsAFilesTypeFromItsNameWithoutReadingIt) {
+    // As in the program, whose look hands the picker its own icons where the desktop has none.
+    Theme::Install();
     const TemporaryFolder folder;
     folder.Write("unknown", std::string("\x89PNG\r\n\x1a\n") + std::string(64, '\0'));
     QWidget window;
@@ -762,6 +765,8 @@ TEST(FilePicker, ListsAndCompletesAFolderOfManyFilesAwayFromTheWindow) {
 // on Ctrl+H, and completed when the typed name starts with a dot; Backspace in an empty name box going up; sizes in
 // kB as File info gives them; icons; and a list of types that ends in "All files" and fits the screen.
 TEST(FilePicker, SortsShowsHiddenFilesGoesUpAndOffersAllFiles) {
+    // As in the program, whose look hands the picker its own icons where the desktop has none.
+    Theme::Install();
     const TemporaryFolder folder;
     fs::create_directories(folder / "sub");
     fs::create_directories(folder / ".config");
