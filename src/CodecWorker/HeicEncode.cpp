@@ -598,9 +598,10 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
 
 QByteArray WriteOnePicture(const WorkerEncodeRequest& request, const RgbPicture& picture) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
+    // The settings below `lowQuality` do not depend on it, so a large picture there is not looked over.
     const QRect whole(0, 0, picture.Width, picture.Height);
-    const auto encoder = MakeEncoder(context.get(), request.Quality, static_cast<int>(SystemCores::Usable()),
-                                     IsSmooth(DetailIn(picture, whole), whole));
+    const bool isSmooth = PercentOf(request.Quality) >= lowQuality && IsSmooth(DetailIn(picture, whole), whole);
+    const auto encoder = MakeEncoder(context.get(), request.Quality, static_cast<int>(SystemCores::Usable()), isSmooth);
     const auto image = picture.Area({0, 0, picture.Width, picture.Height});
     if (!request.IccProfile.isEmpty())
         Check(heif_image_set_raw_color_profile(image.get(), "prof", request.IccProfile.constData(),
