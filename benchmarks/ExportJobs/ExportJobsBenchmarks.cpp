@@ -497,9 +497,10 @@ std::set<std::string> NamesIn(const fs::path& folder) {
 /// Photos of about 3 MB, copied by the real program as a user copies them: the export panel opened by Alt+E and
 /// pinned, Copy and All files chosen by keys, then its main button clicked, which the first time is Copy to and asks
 /// for the folder, typed into the picker and entered, and after that is Copy, into the folder chosen. Each is timed
-/// from that last key or click until every copy is in its place and the button is back, after the progress dialog;
+/// from that last click, or from the picker's going after the key that chose the folder, until every copy is in its
+/// place and the button is back, after the progress dialog;
 /// against cp -a and one sync, the two taking turns, the peer first, each from a disk that has written everything
-/// before. The medians
+/// before, into a folder that has held the copies before. The medians
 /// of the turns; the first copy of the program's start against the next; and the longest that the window took to
 /// answer a window manager's ping meanwhile.
 void CopyFiles(benchmark::State& state) {
@@ -510,6 +511,14 @@ void CopyFiles(benchmark::State& state) {
     for (int i = 0; i < count; ++i)
         inputs.Write("photo" + std::to_string(10000 + i) + ".jpg", photo);
     const std::set<std::string> names = NamesIn(inputs.Path());
+    const auto copyWithPeer = [&](const fs::path& folder) {
+        RunTool("sh", {"-c", QString("cp -a '%1'/. '%2' && sync")
+                                 .arg(QString::fromStdString(inputs.Path().string()), QString::fromStdString(folder))});
+    };
+    // A disk takes longer over blocks that it has never written, as a new disk image does: the peer's first turn took
+    // 1.3 times its next. Both folders hold the copies once before the turns, so that no first turn pays for that.
+    for (const fs::path& folder : {ours.Path(), peer.Path()})
+        copyWithPeer(folder);
     const std::unique_ptr<QProcess> program = display.Start({QString::fromStdString(inputs / "photo10000.jpg")});
     // Looked at every 10 ms, which the copy would not notice: a listing of the folder takes the lock that its renames
     // take.
@@ -546,15 +555,17 @@ void CopyFiles(benchmark::State& state) {
         display.PressKey(key);
     rest();
     std::vector<double> times, peerTimes, holds;
+    // Its title, before the program's name.
+    const auto showsPicker = [&] {
+        return std::ranges::any_of(display.WindowTitles(),
+                                   [](const QString& title) { return title.startsWith("Select folder"); });
+    };
+    double pickerMilliseconds = 0;
     for ([[maybe_unused]] auto _ : state) {
         // The peer's turn first, so that no copy of the program's comes straight after the photos were written.
         ClearFolder(peer.Path());
         RunTool("sync", {});
-        peerTimes.push_back(Seconds([&] {
-            RunTool("sh", {"-c", QString("cp -a '%1'/. '%2' && sync")
-                                     .arg(QString::fromStdString(inputs.Path().string()),
-                                          QString::fromStdString(peer.Path().string()))});
-        }));
+        peerTimes.push_back(Seconds([&] { copyWithPeer(peer.Path()); }));
         rest();
         ClearFolder(ours.Path());
         RunTool("sync", {});
@@ -566,14 +577,22 @@ void CopyFiles(benchmark::State& state) {
             display.Click(*button);
             rest();
             display.Type(QString::fromStdString(ours.Path().native()));
+            if (!showsPicker())
+                return state.SkipWithError("Copy to showed no picker.");
         }
-        const auto start = Clock::now();
+        auto start = Clock::now();
         bool isCopied = false;
         holds.push_back(display.LongestPingWaitWhile([&] {
-            if (isFirst)
+            if (isFirst) {
+                // The copy begins once the picker has taken the folder and gone; until then it is the picker's time.
                 display.PressKey("Return");
-            else
+                if (!watchUntil([&] { return !showsPicker(); }, std::chrono::minutes(1)))
+                    return;
+                pickerMilliseconds = MillisecondsSince(start);
+                start = Clock::now();
+            } else {
                 display.Click(*button);
+            }
             // The copies are put in place in the job's order, so the last of them is the last in place.
             isCopied = watchUntil([&] { return fs::exists(ours / *names.rbegin()) && mainButton().has_value(); },
                                   std::chrono::minutes(10));
@@ -588,8 +607,12 @@ void CopyFiles(benchmark::State& state) {
     state.counters["peer_ms"] = Median(peerTimes) * 1000;
     state.counters["times_peer"] = Median(times) / Median(peerTimes);
     // The first copy pays for what a process does once.
-    if (times.size() > 1)
+    if (times.size() > 1) {
         state.counters["first_times_next"] = times[0] / Median({times.begin() + 1, times.end()});
+        // What the disk itself takes for a first turn, beside it.
+        state.counters["peer_first_times_next"] = peerTimes[0] / Median({peerTimes.begin() + 1, peerTimes.end()});
+    }
+    state.counters["first_picker_ms"] = pickerMilliseconds;
     state.counters["longest_hold_thread_ms"] = std::ranges::max(holds);
     state.counters["median_hold_ms"] = Median(holds);
 }

@@ -141,18 +141,26 @@ constexpr std::int64_t mostPictureSamples = 35'651'584;
 /// x265's largest block, of which a wavefront keeps a row going for every two across.
 constexpr int blockSide = 32;
 
-/// The largest block that x265 is given. At high quality the blocks of 32 are seldom chosen, and weighing them is a
-/// sixth of the work; without them a picture comes 0.2 dB further from the photo in 0.9 percent more bytes, and
-/// adaptive quantization a tenth stronger brings that back for 0.4 percent more.
-int BlockSide(int percent) {
-    return percent >= highQuality ? blockSide / 2 : blockSide;
+/// The largest block that x265 is given. At high quality the blocks of 32 are seldom chosen in a busy picture, and
+/// weighing them is a sixth of the work; without them a picture comes 0.2 dB further from the photo in 0.9 percent more
+/// bytes, and adaptive quantization a tenth stronger brings that back for 0.4 percent more. A smooth picture codes its
+/// flat stretches in them.
+int BlockSide(int percent, bool isSmooth) {
+    return percent >= highQuality && !isSmooth ? blockSide / 2 : blockSide;
 }
+
+/// The mean step between neighbouring greens below which a picture is smooth, as a clear sky or a wall: the grainy
+/// 24-megapixel photo steps by 7, the busy tiles of a phone's photo by 3 to 11 and a sky by less than 1. There the
+/// shortcuts that save work on a busy picture spend bytes instead: shallower transform trees, blocks of 16 and the
+/// quantization weighed for the chosen mode alone took the tiles of a sky at quality 90 to 1.15 times the bytes of the
+/// same tiles coded with libheif's own settings, at 0.5 dB more.
+constexpr double smoothDetail = 2;
 
 /// Coding with a pool of that many threads, in wavefronts, or with none on one thread. x265 would otherwise make a pool
 /// of a thread for each core of the machine, past those that the process may use.
 /// A tile of a grid, with its `TileSeam`s, is coded by the tiles' encoder.
 Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality, int poolThreads,
-                                                      std::optional<int> seams = {}) {
+                                                      bool isSmooth, std::optional<int> seams = {}) {
     Owned<heif_encoder, heif_encoder_release> owned;
     if (seams) {
         owned = MakeTileEncoder(context, *seams);
@@ -165,16 +173,20 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
     const int percent = PercentOf(quality);
     Check(heif_encoder_set_lossy_quality(encoder, percent));
     // For a still picture, some two fifths less work for as good a picture at the same size: the rates and distortions
-    // of fewer candidate modes, blocks of at most 32 pixels (16 at high quality) and transform trees a level shallower.
-    // At low quality, where a picture is a few bytes for each block, those cost 8 to 18 percent more bytes.
+    // of fewer candidate modes, blocks of at most 32 pixels (16 at high quality) and, but in a smooth picture,
+    // transform trees a level shallower. At low quality, where a picture is a few bytes for each block, those cost 8 to
+    // 18 percent more bytes.
     if (percent >= lowQuality) {
-        Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
+        if (!isSmooth)
+            Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
         Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
-        Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", std::to_string(BlockSide(percent)).c_str()));
+        Check(heif_encoder_set_parameter_string(encoder, "x265:ctu",
+                                                std::to_string(BlockSide(percent, isSmooth)).c_str()));
     }
-    // At high quality the quantization is weighed for the chosen mode alone, for as good a picture at the same size
-    // with less work. Below, weighing it for every candidate takes 3 to 7 percent fewer bytes at the same error.
-    if (percent >= highQuality) {
+    // At high quality the quantization of a busy picture is weighed for the chosen mode alone, for as good a picture at
+    // the same size with less work. Below, weighing it for every candidate takes 3 to 7 percent fewer bytes at the same
+    // error, and so it does in a smooth picture at any quality.
+    if (percent >= highQuality && !isSmooth) {
         Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
         Check(heif_encoder_set_parameter_string(encoder, "x265:aq-strength", "1.1"));
     }
@@ -287,9 +299,10 @@ CodedPicture ReadBack(const QByteArray& file) {
     return coded;
 }
 
-CodedPicture CodeAlone(const heif_image* image, float quality, int poolThreads, std::optional<int> seams = {}) {
+CodedPicture CodeAlone(const heif_image* image, float quality, int poolThreads, bool isSmooth,
+                       std::optional<int> seams = {}) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    const auto encoder = MakeEncoder(context.get(), quality, poolThreads, seams);
+    const auto encoder = MakeEncoder(context.get(), quality, poolThreads, isSmooth, seams);
     Check(heif_context_encode_image(context.get(), image, encoder.get(), nullptr, nullptr));
     return ReadBack(Write(context.get()));
 }
@@ -517,6 +530,12 @@ std::uint64_t DetailIn(const RgbPicture& picture, QRect area) {
     return detail;
 }
 
+/// Whether that area of the picture is smooth, by the mean step that `DetailIn` counts.
+bool IsSmooth(std::uint64_t detail, QRect area) {
+    const std::uint64_t samples = std::uint64_t((area.width() + 1) / 2) * ((area.height() + 1) / 2);
+    return samples > 0 && double(detail) / double(samples) < 2 * smoothDetail;
+}
+
 QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& picture, int side) {
     const int columns = (picture.Width + side - 1) / side, rows = (picture.Height + side - 1) / side;
     std::vector<CodedPicture> tiles(std::size_t(columns) * rows);
@@ -556,13 +575,15 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
                 try {
                     if (task > 0) {
                         const std::size_t tile = order[task - 1];
-                        tiles[tile] = CodeAlone(picture.Area(areaOf(tile)).get(), request.Quality,
-                                                poolThreadsFor(tiles.size() - task), seamsOf(tile));
+                        const QRect area = areaOf(tile) & QRect(0, 0, picture.Width, picture.Height);
+                        tiles[tile] =
+                            CodeAlone(picture.Area(areaOf(tile)).get(), request.Quality,
+                                      poolThreadsFor(tiles.size() - task), IsSmooth(detail[tile], area), seamsOf(tile));
                     } else if (request.EmbedThumbnail) {
                         const auto reduced = picture.Reduced(thumbnailSide);
                         file.SetThumbnailSize({heif_image_get_width(reduced.get(), heif_channel_interleaved),
                                                heif_image_get_height(reduced.get(), heif_channel_interleaved)});
-                        thumbnail = CodeAlone(reduced.get(), request.Quality, 0);
+                        thumbnail = CodeAlone(reduced.get(), request.Quality, 0, false);
                     }
                 } catch (...) {
                     // The others take no more.
@@ -577,7 +598,10 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
 
 QByteArray WriteOnePicture(const WorkerEncodeRequest& request, const RgbPicture& picture) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    const auto encoder = MakeEncoder(context.get(), request.Quality, static_cast<int>(SystemCores::Usable()));
+    // The settings below `lowQuality` do not depend on it, so a large picture there is not looked over.
+    const QRect whole(0, 0, picture.Width, picture.Height);
+    const bool isSmooth = PercentOf(request.Quality) >= lowQuality && IsSmooth(DetailIn(picture, whole), whole);
+    const auto encoder = MakeEncoder(context.get(), request.Quality, static_cast<int>(SystemCores::Usable()), isSmooth);
     const auto image = picture.Area({0, 0, picture.Width, picture.Height});
     if (!request.IccProfile.isEmpty())
         Check(heif_image_set_raw_color_profile(image.get(), "prof", request.IccProfile.constData(),

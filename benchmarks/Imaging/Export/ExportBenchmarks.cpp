@@ -2,7 +2,7 @@
 // degrees, and to each lossless format. The tools and ours take turns and their best times are compared, and their
 // medians too; at full size and upright, how near each lossy file comes to the photo, and for HEIC how much more error
 // the rows and columns beside the edges of its tiles have than their insides. HEIC is measured on grain of the largest
-// and smallest sizes too.
+// and smallest sizes too, and on a smooth sky.
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/MediaInput.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
@@ -29,8 +29,9 @@ struct Case {
     QStringList Arguments;
     const char* Extension;
     float Quality = 0.9F;
-    /// Grain of this size as a JPEG, in place of the photo.
+    /// A picture of this size as a JPEG, in place of the photo: grain, or what `Make` makes.
     QSize Picture;
+    QImage (*Make)(QSize) = GrainyPicture;
 };
 
 CustomExportOptions OptionsFor(const Case& test) {
@@ -101,7 +102,7 @@ double Median(std::vector<double> values) {
 void Export(benchmark::State& state, Case test) {
     const TemporaryFolder folder;
     const auto photo =
-        test.Picture.isEmpty() ? LargePhoto() : folder.Write("picture.jpg", MakeJpeg(GrainyPicture(test.Picture)));
+        test.Picture.isEmpty() ? LargePhoto() : folder.Write("picture.jpg", MakeJpeg(test.Make(test.Picture)));
     const auto peerOutput = folder / (std::string("peer") + test.Extension);
     QStringList arguments;
     for (const QString& argument : test.Arguments)
@@ -193,6 +194,13 @@ BENCHMARK_CAPTURE(Export, GifVips, {Gif, 1, 0, {}, vips, {"gifsave", "{in}", "{o
 BENCHMARK_CAPTURE(Export, HeicHeifEnc, {Heic, 1, 0, {}, "heif-enc", {"-q", "90", "{in}", "-o", "{out}"}, ".heic"})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// A smooth photo, on which a coder spends its bytes otherwise than on grain.
+BENCHMARK_CAPTURE(
+    Export, HeicSkyHeifEnc,
+    {Heic, 1, 0, {}, "heif-enc", {"-q", "90", "{in}", "-o", "{out}"}, ".heic", 0.9F, {6000, 4000}, SkyPicture})
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Export, HeicQuality40HeifEnc,
                   {Heic, 1, 0, {}, "heif-enc", {"-q", "40", "{in}", "-o", "{out}"}, ".heic", 0.4F})

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <gif_lib.h>
 
@@ -135,6 +137,55 @@ QImage GrainyPicture(QSize size) {
         for (int x = 0; x < image.width(); ++x) {
             const auto grain = static_cast<int>(random() % 20);
             row[x] = qRgb(x / 30 + grain, y / 20 + grain, (x + y) / 50 + grain);
+        }
+    }
+    return image;
+}
+
+QImage SkyPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    std::minstd_rand random(7);
+    // Clouds of three sizes, each a grid of random heights between which it rises and falls smoothly.
+    struct Layer {
+        int Cell;
+        double Weight;
+        std::vector<double> Heights;
+        int Columns;
+    };
+    std::vector<Layer> layers;
+    for (const auto& [cell, weight] : {std::pair{600, 0.55}, {180, 0.3}, {50, 0.15}}) {
+        Layer layer{cell, weight, {}, size.width() / cell + 2};
+        layer.Heights.resize(std::size_t(layer.Columns) * (size.height() / cell + 2));
+        for (double& height : layer.Heights)
+            height = double(random() % 1000) / 1000;
+        layers.push_back(std::move(layer));
+    }
+    const auto smooth = [](double t) { return t * t * (3 - 2 * t); };
+    const auto cloudAt = [&](int x, int y) {
+        double cloud = 0;
+        for (const Layer& layer : layers) {
+            const int column = x / layer.Cell, row = y / layer.Cell;
+            const double across = smooth(double(x % layer.Cell) / layer.Cell),
+                         down = smooth(double(y % layer.Cell) / layer.Cell);
+            const auto height = [&](int c, int r) { return layer.Heights[std::size_t(r) * layer.Columns + c]; };
+            const double top = height(column, row) + (height(column + 1, row) - height(column, row)) * across,
+                         bottom =
+                             height(column, row + 1) + (height(column + 1, row + 1) - height(column, row + 1)) * across;
+            cloud += layer.Weight * (top + (bottom - top) * down);
+        }
+        // Thin where the noise is middling, thick where it is high, none below.
+        return std::clamp((cloud - 0.5) * 2.5, 0.0, 1.0);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double down = double(y) / std::max(1, size.height() - 1);
+        for (int x = 0; x < size.width(); ++x) {
+            const double cloud = cloudAt(x, y), grain = double(random() % 3) - 1;
+            const auto channel = [&](double sky, double white) {
+                return std::clamp(int(std::lround(sky + (white - sky) * cloud + grain)), 0, 255);
+            };
+            row[x] = qRgb(channel(45 + 150 * down, 235 - 30 * cloud), channel(95 + 120 * down, 238 - 30 * cloud),
+                          channel(175 + 65 * down, 242 - 25 * cloud));
         }
     }
     return image;

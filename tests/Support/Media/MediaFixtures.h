@@ -20,6 +20,9 @@ QImage TransparentCard(QSize size);
 QImage CmykCard(QSize size);
 /// Gradients with grain, which compress about as a camera's picture does.
 QImage GrainyPicture(QSize size);
+/// A sky from deep blue at the top to pale at the bottom, with soft clouds and a little sensor noise: smooth almost
+/// everywhere, as the photos that coders spend least on.
+QImage SkyPicture(QSize size);
 /// Discs of every size that hide one another as a photo's objects do, shaded, some striped, with a little grain: its
 /// detail is alike everywhere, so that no place in it is harder to code than another.
 QImage LeavesPicture(QSize size);
