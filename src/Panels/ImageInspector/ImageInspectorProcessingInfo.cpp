@@ -91,9 +91,10 @@ ImageInspectorProcessingInfo::ImageInspectorProcessingInfo(CombinedWorkspace& wo
     }
     auto* displayInfo = new LinkButton("Display information");
     connect(displayInfo, &LinkButton::clicked, this, &ImageInspectorProcessingInfo::ShowDisplayInfo);
+    // Above the values, whose rows come and go as the picture's are worked out, so that it stands still.
+    Body().addWidget(displayInfo, 0, Qt::AlignLeft);
     Body().addWidget(message);
     Body().addWidget(values);
-    Body().addWidget(displayInfo, 0, Qt::AlignLeft);
 }
 
 Task<> ImageInspectorProcessingInfo::ShowDisplayInfo() {
