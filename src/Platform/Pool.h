@@ -14,24 +14,30 @@ namespace Detail {
 void QueueOnPool(std::function<void()> work);
 void QueueFirstOnPool(std::function<void()> work);
 
+/// Runs the work that `held` holds on the calling thread and settles `state` with what it gives or throws. The work's
+/// captures are released before the awaiter can go on.
+template <typename T, typename Work>
+void RunAndSettle(const std::shared_ptr<TaskState<T>>& state, std::shared_ptr<Work>& held) {
+    const auto run = [&] { return (*std::exchange(held, nullptr))(); };
+    try {
+        if constexpr (std::is_void_v<T>) {
+            run();
+            state->Succeed({});
+        } else {
+            state->Succeed(run());
+        }
+    } catch (...) {
+        state->Fail(std::current_exception());
+    }
+}
+
 /// Runs `work` through `queue`, which hands it to a thread of its own kind, as RunOnPool does through the pool's.
 template <typename Work, typename T = std::invoke_result_t<Work&>>
 Task<T> RunQueued(void (*queue)(std::function<void()>), Work work) {
     auto state = std::make_shared<Detail::TaskState<T>>();
     Task<T> task(state);
     queue([state = std::move(state), held = std::make_shared<Work>(std::move(work))]() mutable {
-        // The captures are released before the awaiter can go on.
-        const auto run = [&] { return (*std::exchange(held, nullptr))(); };
-        try {
-            if constexpr (std::is_void_v<T>) {
-                run();
-                state->Succeed({});
-            } else {
-                state->Succeed(run());
-            }
-        } catch (...) {
-            state->Fail(std::current_exception());
-        }
+        RunAndSettle(state, held);
     });
     return task;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Cancellation.h"
+#include "Platform/Pool.h"
 #include "Platform/Task.h"
 
 #include <chrono>
@@ -26,19 +27,7 @@ public:
         Task<T> task(state);
         Add(
             place, token,
-            [state, held = std::make_shared<Work>(std::move(work))]() mutable {
-                const auto run = [&] { return (*std::exchange(held, nullptr))(); };
-                try {
-                    if constexpr (std::is_void_v<T>) {
-                        run();
-                        state->Succeed({});
-                    } else {
-                        state->Succeed(run());
-                    }
-                } catch (...) {
-                    state->Fail(std::current_exception());
-                }
-            },
+            [state, held = std::make_shared<Work>(std::move(work))]() mutable { Detail::RunAndSettle(state, held); },
             [state] { state->Cancel(); });
         return task;
     }
