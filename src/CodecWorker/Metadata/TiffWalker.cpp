@@ -60,62 +60,23 @@ QString DecodeMetadataText(QByteArrayView bytes) {
 
 template <typename T>
 T TiffWalker::Number(QByteArrayView bytes, std::uint64_t offset) const {
-    return isBigEndian ? BigEndian<T>(bytes, offset) : LittleEndian<T>(bytes, offset);
+    return root.IsBigEndian() ? BigEndian<T>(bytes, offset) : LittleEndian<T>(bytes, offset);
 }
 
-TiffWalker::TiffWalker(MediaInput source) : input(std::move(source)) {
-    const QByteArray header = input.Read(0, 16);
-    isBigEndian = header.startsWith("MM");
-    if (!isBigEndian && !header.startsWith("II"))
-        return;
-    isBig = Number<std::uint16_t>(header, 2) == 43;
-    if (isBig && (Number<std::uint16_t>(header, 4) != 8 || header.size() < 16))
-        return;
-    first = isBig ? Number<std::uint64_t>(header, 8) : Number<std::uint32_t>(header, 4);
-    isValid = header.size() >= 8;
-}
+TiffWalker::TiffWalker(MediaInput source) : input(source), root(std::move(source)) {}
 
-std::vector<TiffWalker::Entry> TiffWalker::ReadEntries(std::uint64_t offset, std::uint64_t* next) const {
-    const std::uint64_t countSize = isBig ? 8 : 2;
-    const std::uint64_t entrySize = isBig ? 20 : 12;
-    const std::uint64_t inlineSize = isBig ? 8 : 4;
-    if (next)
-        *next = 0;
-    if (offset == 0 || offset >= input.Size())
+std::vector<TiffWalker::Entry> TiffWalker::ReadEntries(std::uint64_t offset) const {
+    const TiffDirectory directory = root.At(offset);
+    const std::vector<TiffEntry> table = directory.Entries();
+    if (table.size() > mostEntries)
         return {};
-    const QByteArray countBytes = input.Read(offset, countSize);
-    const std::uint64_t count = isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
-    if (countBytes.size() != static_cast<qsizetype>(countSize) || count > mostEntries)
-        return {};
-    const QByteArray table = input.Read(offset + countSize, count * entrySize + (isBig ? 8 : 4));
-    if (static_cast<std::uint64_t>(table.size()) < count * entrySize)
-        return {};
-    if (next)
-        *next =
-            isBig ? Number<std::uint64_t>(table, count * entrySize) : Number<std::uint32_t>(table, count * entrySize);
-
     std::vector<Entry> entries;
-    entries.reserve(count);
-    for (std::uint64_t index = 0; index < count; ++index) {
-        const std::uint64_t at = index * entrySize;
-        Entry entry{Number<std::uint16_t>(table, at), Number<std::uint16_t>(table, at + 2)};
-        entry.Count = isBig ? Number<std::uint64_t>(table, at + 4) : Number<std::uint32_t>(table, at + 4);
-        const std::uint64_t elementSize = TiffTypeSize(entry.Type);
-        if (elementSize == 0 || entry.Count > largestValue / elementSize)
-            continue; // An unknown type, or a count beyond reason: the entry alone is dropped.
-        const std::uint64_t size = entry.Count * elementSize;
-        const std::uint64_t valueAt = at + 4 + (isBig ? 8 : 4);
-        if (size <= inlineSize) {
-            entry.Value = table.mid(static_cast<qsizetype>(valueAt), static_cast<qsizetype>(size));
-        } else {
-            const std::uint64_t where =
-                isBig ? Number<std::uint64_t>(table, valueAt) : Number<std::uint32_t>(table, valueAt);
-            if (where > input.Size() || size > input.Size() - where)
-                continue;
-            entry.Value = input.Read(where, size);
-        }
-        if (static_cast<std::uint64_t>(entry.Value.size()) == size)
-            entries.push_back(std::move(entry));
+    entries.reserve(table.size());
+    for (const TiffEntry& entry : table) {
+        // An unknown type, a count beyond reason or a value past the end: the entry alone is dropped.
+        QByteArray value = directory.Value(entry, largestValue);
+        if (TiffTypeSize(entry.Type) != 0 && static_cast<std::uint64_t>(value.size()) == entry.Size())
+            entries.push_back({entry.Tag, entry.Type, entry.Count, std::move(value)});
     }
     return entries;
 }
@@ -123,20 +84,12 @@ std::vector<TiffWalker::Entry> TiffWalker::ReadEntries(std::uint64_t offset, std
 std::vector<std::uint64_t> TiffWalker::Pages(std::uint64_t count) const {
     std::vector<std::uint64_t> pages;
     std::set<std::uint64_t> seen;
-    const std::uint64_t countSize = isBig ? 8 : 2;
-    const std::uint64_t entrySize = isBig ? 20 : 12;
-    for (std::uint64_t offset = isValid ? first : 0;
-         offset != 0 && pages.size() < count && seen.insert(offset).second;) {
-        const QByteArray countBytes = input.Read(offset, countSize);
-        if (countBytes.size() != static_cast<qsizetype>(countSize))
-            break;
-        const std::uint64_t entries =
-            isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
-        if (entries > mostEntries)
+    for (std::uint64_t offset = root.Offset(); offset != 0 && pages.size() < count && seen.insert(offset).second;) {
+        const TiffDirectory directory = root.At(offset);
+        if (directory.Entries().size() > mostEntries || (!directory.IsWhole() && directory.Entries().empty()))
             break;
         pages.push_back(offset);
-        const QByteArray next = input.Read(offset + countSize + entries * entrySize, isBig ? 8 : 4);
-        offset = isBig ? Number<std::uint64_t>(next, 0) : Number<std::uint32_t>(next, 0);
+        offset = directory.Next();
     }
     return pages;
 }
@@ -145,8 +98,7 @@ std::vector<std::uint64_t> TiffWalker::ImagePages(std::uint64_t count, std::vect
     std::vector<std::uint64_t> pages;
     std::optional<std::uint64_t> first;
     std::set<std::uint64_t> seen;
-    for (std::uint64_t offset = isValid ? this->first : 0;
-         offset != 0 && pages.size() < count && seen.insert(offset).second;) {
+    for (std::uint64_t offset = root.Offset(); offset != 0 && pages.size() < count && seen.insert(offset).second;) {
         const std::optional<DirectoryFacts> facts = FactsOf(offset);
         if (!facts)
             break;
@@ -274,9 +226,9 @@ MetadataBlock TiffWalker::ReadDirectory(std::uint64_t offset, Format format, int
     if (depth > MaxMetadataDepth || !seen.insert(offset).second)
         return block;
     std::optional<std::uint64_t> jpegOffset, jpegLength;
-    for (Entry& entry : ReadEntries(offset, nullptr)) {
+    for (Entry& entry : ReadEntries(offset)) {
         // A Unicode comment is shown little-endian, whatever the order of the rest.
-        if (entry.Tag == UserComment && isBigEndian && entry.Value.startsWith(QByteArrayView("UNICODE\0", 8)))
+        if (entry.Tag == UserComment && root.IsBigEndian() && entry.Value.startsWith(QByteArrayView("UNICODE\0", 8)))
             for (qsizetype at = 8; at + 1 < entry.Value.size(); at += 2)
                 std::swap(entry.Value[at], entry.Value[at + 1]);
         MetadataValue nested = NestedValue(entry, format, depth, seen);
@@ -317,24 +269,16 @@ std::vector<MetadataBlock> TiffWalker::ReadExifBlock() const {
 
 std::optional<TiffWalker::DirectoryFacts> TiffWalker::FactsOf(std::uint64_t offset) const {
     constexpr std::uint64_t reduced = 1, mask = 4;
-    const std::uint64_t countSize = isBig ? 8 : 2, entrySize = isBig ? 20 : 12, nextSize = isBig ? 8 : 4;
-    const QByteArray countBytes = input.Read(offset, countSize);
-    const std::uint64_t entries = isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
-    if (countBytes.size() != static_cast<qsizetype>(countSize) || entries > mostEntries)
+    const TiffDirectory directory = root.At(offset);
+    const std::vector<TiffEntry> entries = directory.Entries();
+    if (entries.size() > mostEntries || (!directory.IsWhole() && entries.empty()))
         return {};
-    // The entries and the next offset in one read.
-    const QByteArray table = input.Read(offset + countSize, entries * entrySize + nextSize);
     DirectoryFacts facts;
-    facts.Next =
-        isBig ? Number<std::uint64_t>(table, entries * entrySize) : Number<std::uint32_t>(table, entries * entrySize);
+    facts.Next = directory.Next();
     std::uint64_t subfileType = 0, width = 0, height = 0;
-    for (std::uint64_t at = 0; at < entries * entrySize; at += entrySize) {
-        const std::uint16_t type = Number<std::uint16_t>(table, at + 2);
-        const std::uint64_t valueAt = at + 4 + (isBig ? 8 : 4);
-        const std::uint64_t value = type == Short  ? Number<std::uint16_t>(table, valueAt)
-                                    : type == Long ? Number<std::uint32_t>(table, valueAt)
-                                                   : 0;
-        switch (Number<std::uint16_t>(table, at)) {
+    for (const TiffEntry& entry : entries) {
+        const std::uint64_t value = entry.Type == Short || entry.Type == Long ? directory.FieldNumber(entry) : 0;
+        switch (entry.Tag) {
         case 254: subfileType = value; break;
         case 256: width = value; break;
         case 257: height = value; break;
@@ -352,7 +296,7 @@ std::optional<TiffWalker::DirectoryFacts> TiffWalker::FactsOf(std::uint64_t offs
 std::vector<TiffWalker::Reduction> TiffWalker::Reductions(std::optional<std::uint64_t> page) const {
     std::vector<Reduction> found;
     if (page) {
-        for (const Entry& entry : ReadEntries(*page, nullptr))
+        for (const Entry& entry : ReadEntries(*page))
             if (entry.Tag == SubDirectories)
                 for (const std::uint64_t offset : Offsets(entry) | std::views::take(mostEntries))
                     if (const std::optional<DirectoryFacts> facts = FactsOf(offset); facts && facts->Reduced)
@@ -365,7 +309,7 @@ std::vector<TiffWalker::Reduction> TiffWalker::Reductions(std::optional<std::uin
 }
 
 QByteArray TiffWalker::PageTagBytes(std::uint64_t offset, std::uint16_t tag) const {
-    for (const Entry& entry : ReadEntries(offset, nullptr))
+    for (const Entry& entry : ReadEntries(offset))
         if (entry.Tag == tag)
             return entry.Value;
     return {};

@@ -37,7 +37,7 @@ public:
     /// Any magic number is taken, since JPEG XR and raw formats have their own.
     explicit TiffWalker(MediaInput input);
 
-    bool IsValid() const { return isValid; }
+    bool IsValid() const { return root.Offset() != 0; }
 
     /// A picture that the file keeps as a smaller copy of another: a directory marked as a reduced image.
     struct Reduction {
@@ -70,7 +70,7 @@ private:
         QByteArray Value;
     };
 
-    std::vector<Entry> ReadEntries(std::uint64_t offset, std::uint64_t* next) const;
+    std::vector<Entry> ReadEntries(std::uint64_t offset) const;
     MetadataBlock ReadDirectory(std::uint64_t offset, Format format, int depth, std::set<std::uint64_t>& seen) const;
     MetadataValue ValueOf(const Entry& entry) const;
     MetadataValue NestedValue(const Entry& entry, Format format, int depth, std::set<std::uint64_t>& seen) const;
@@ -87,10 +87,8 @@ private:
     T Number(QByteArrayView bytes, std::uint64_t offset) const;
 
     MediaInput input;
-    bool isValid = false;
-    bool isBigEndian = false;
-    bool isBig = false; ///< BigTIFF
-    std::uint64_t first = 0;
+    /// The first directory, through which every other is read.
+    TiffDirectory root;
 };
 
 /// The size that a JPEG's frame header gives; nothing for bytes that are not a JPEG.

@@ -58,7 +58,7 @@ public:
     template <typename Visit>
     qsizetype Walk(std::uint32_t offset, Visit visit) const {
         const TiffDirectory directory = TiffDirectory(MediaInput::FromBytes(bytes)).At(offset);
-        if (!directory.IsWhole())
+        if (!directory.IsWhole() || directory.IsBig())
             return -1;
         for (const TiffEntry& entry : directory.Entries())
             visit(entry.Tag, std::uint32_t{entry.Type}, entry.Count, static_cast<qsizetype>(entry.At));

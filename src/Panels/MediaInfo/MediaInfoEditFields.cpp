@@ -266,6 +266,13 @@ MediaInfoFieldRow LocationRow() {
                                                     })) {
             shared.Latitude = first->Latitude;
             shared.Longitude = first->Longitude;
+        } else {
+            // Files of which some have a position and not all the same one: the box says so, so that emptying it
+            // can tell a removal from the other files' positions left as they are.
+            shared.PositionsDiffer = std::ranges::any_of(files, [&](FieldRecords records) {
+                const Extra* extra = at(records);
+                return extra && extra->Latitude && extra->Longitude;
+            });
         }
         if (const Extra* first = at(files.front()); context.CanEditAltitude && first && first->Altitude &&
                                                     std::ranges::all_of(files.subspan(1), [&](FieldRecords other) {
@@ -280,6 +287,8 @@ MediaInfoFieldRow LocationRow() {
         const GeoValue geo = value ? std::get<GeoValue>(*value) : GeoValue{};
         if (geo.Latitude && geo.Longitude)
             editor.Text = Text::FormatLocation({*geo.Latitude, *geo.Longitude}, context.Locale);
+        else if (geo.PositionsDiffer)
+            editor.Text = Text::SeveralLocationsText;
         if (context.CanEditAltitude && geo.Altitude)
             editor.Altitude = Text::FormatAltitude(*geo.Altitude, context.Locale);
         return editor;
@@ -290,6 +299,13 @@ MediaInfoFieldRow LocationRow() {
         if (location.isEmpty() && !altitude.isEmpty())
             return Text::AltitudeWithoutLocationText;
         GeoValue value;
+        if (location == Text::SeveralLocationsText) {
+            // Each file keeps its position, and no one altitude fits them all.
+            if (!altitude.isEmpty())
+                return Text::AltitudeOfSeveralLocationsText;
+            value.PositionsDiffer = true;
+            return FieldValue(value);
+        }
         if (!location.isEmpty()) {
             const auto parsed = Text::ParseLocation(location);
             if (!parsed)
@@ -306,6 +322,12 @@ MediaInfoFieldRow LocationRow() {
     };
     row.IsUnchanged = [](const FieldValue& newValue, const std::optional<FieldValue>& current) {
         const GeoValue now = std::get<GeoValue>(newValue), before = current ? std::get<GeoValue>(*current) : GeoValue{};
+        // Kept as they are, the positions of several files are unchanged whatever they are, and their altitudes too
+        // unless the one they shared was emptied.
+        if (now.PositionsDiffer)
+            return !before.PositionsDiffer || !before.Altitude;
+        if (before.PositionsDiffer)
+            return false;
         return Near(now.Latitude, before.Latitude, locationTolerance) &&
                Near(now.Longitude, before.Longitude, locationTolerance) &&
                Near(now.Altitude, before.Altitude, altitudeTolerance);
@@ -315,6 +337,10 @@ MediaInfoFieldRow LocationRow() {
         const GeoValue geo = std::get<GeoValue>(value);
         MetadataChanges changes;
         const auto gpsKeys = ModifyMediaMetadataCommonHelper::GpsMetadataKeys();
+        if (geo.PositionsDiffer) {
+            changes.ToRemove.emplace_back(altitudeKey);
+            return changes;
+        }
         if (!geo.Latitude || !geo.Longitude) {
             changes.ToRemove.assign(gpsKeys.begin(), gpsKeys.end());
             for (const std::string_view block : ModifyMediaMetadataCommonHelper::GpsMetadataBlockKeys())
@@ -341,6 +367,8 @@ MediaInfoFieldRow LocationRow() {
     };
     row.Succeeded = [](const MetadataKeySet& written, const FieldValue& value) {
         const GeoValue geo = std::get<GeoValue>(value);
+        if (geo.PositionsDiffer)
+            return written.contains(altitudeKey);
         const bool tookPosition = written.contains(latitudeKey) && written.contains(longitudeKey);
         if (geo.Latitude && geo.Longitude)
             return tookPosition;
@@ -349,6 +377,8 @@ MediaInfoFieldRow LocationRow() {
     };
     row.Shows = [read = row.Read](FieldRecords records, const FieldValue& value, const FieldContext& context) {
         const GeoValue now = std::get<GeoValue>(read(records, context)), wanted = std::get<GeoValue>(value);
+        if (wanted.PositionsDiffer)
+            return !now.Altitude;
         return Near(now.Latitude, wanted.Latitude, locationTolerance) &&
                Near(now.Longitude, wanted.Longitude, locationTolerance) &&
                Near(now.Altitude, wanted.Altitude, altitudeTolerance);
@@ -401,7 +431,7 @@ bool IsEmptyFieldValue(const FieldValue& value) {
             else if constexpr (std::is_same_v<T, std::optional<DateTimeOffset>>)
                 return !typed.has_value();
             else if constexpr (std::is_same_v<T, GeoValue>)
-                return !typed.Latitude && !typed.Longitude && !typed.Altitude;
+                return !typed.Latitude && !typed.Longitude && !typed.Altitude && !typed.PositionsDiffer;
             else
                 return typed.isEmpty();
         },

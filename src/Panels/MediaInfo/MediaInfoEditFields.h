@@ -39,6 +39,8 @@ enum class MediaInfoEditorKind { Line, MultiLine, List, Location, Date, Rating, 
 /// A location, each part of which may be unknown.
 struct GeoValue {
     std::optional<double> Latitude, Longitude, Altitude;
+    /// Of files: they have positions, not all the same. Of an edit: each file keeps its own.
+    bool PositionsDiffer = false;
 
     bool operator==(const GeoValue&) const = default;
 };

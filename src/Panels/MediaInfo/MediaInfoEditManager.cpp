@@ -297,14 +297,16 @@ Task<> MediaInfoEditManager::SaveEdit(MediaInfoField field) {
         co_return StopEdit(field);
 
     const EditorValue typed = viewModel.Value(field);
+    // What the editor opened with is saved as nothing, before it is read: it may stand for values that differ.
+    if (const auto start = startValues.find(field);
+        row.IsUnchangedWhenTextsAre && start != startValues.end() && start->second == typed)
+        co_return StopEdit(field);
     ParsedValue parsed = row.Parse(typed, Context());
     if (const QString* error = std::get_if<QString>(&parsed))
         co_return viewModel.SetError(field, *error);
     FieldValue newValue = std::get<FieldValue>(std::move(parsed));
     std::optional<FieldValue> current = CurrentValue(row, files);
-    const auto start = startValues.find(field);
-    if (row.IsUnchanged(newValue, current) ||
-        (row.IsUnchangedWhenTextsAre && start != startValues.end() && start->second == typed))
+    if (row.IsUnchanged(newValue, current))
         co_return StopEdit(field);
     co_await Save(row, std::move(newValue), std::move(current), std::move(files));
 }

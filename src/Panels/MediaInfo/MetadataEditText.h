@@ -21,6 +21,10 @@ struct Coordinates {
 inline const QString InvalidLocationText = "The location is in an invalid format.";
 inline const QString InvalidAltitudeText = "The altitude must be empty or a number.";
 inline const QString AltitudeWithoutLocationText = "You cannot specify an altitude without a location.";
+/// What the location box holds for files whose positions differ; saved as it is, each keeps its own.
+inline const QString SeveralLocationsText = "Several locations";
+inline const QString AltitudeOfSeveralLocationsText =
+    "The files are in several locations: type the location to give them an altitude.";
 inline const QString InvalidDateText = "The date is in an invalid format.";
 
 /// "48.8566140, 2.3522" as the editor shows it: at most seven decimals.

@@ -204,6 +204,39 @@ TEST(MediaInfoEditFieldsTest, UnchangedSavesWriteNothing) {
     // An altitude shown as 35 but stored further off than the tolerance is left alone while its text is.
     EXPECT_TRUE(location.IsUnchangedWhenTextsAre);
 
+    // Files in several places open with a box that says so: saved as it is, each keeps its own; emptied, the
+    // location goes from all of them. Their altitude, shared or not, is kept or emptied only.
+    const FakeFile elsewhere = Photo([](auto& p) {
+        p.Latitude = -33.9;
+        p.Longitude = 18.4;
+        p.Altitude = 35.0004;
+    });
+    const FakeFile higher = Photo([](auto& p) {
+        p.Latitude = 46.5;
+        p.Longitude = 7.9;
+        p.Altitude = 4158;
+    });
+    const FakeFile nowhere = Photo([](auto&) {});
+    for (const auto& files : {std::vector{stored, higher}, std::vector{nowhere, stored}}) {
+        const auto several = Common(Location, files, context);
+        ASSERT_TRUE(several && std::get<GeoValue>(*several).PositionsDiffer);
+        const EditorValue opened = location.ToEditor(several, context);
+        EXPECT_EQ(opened.Text, "Several locations");
+        const ParsedValue kept = location.Parse(opened, context);
+        ASSERT_TRUE(ErrorOf(kept).isEmpty());
+        EXPECT_TRUE(location.IsUnchanged(std::get<FieldValue>(kept), several));
+        EXPECT_FALSE(location.IsUnchanged(GeoValue{}, several));
+        EXPECT_EQ(ErrorOf(location.Parse({.Text = opened.Text, .Altitude = "12"}, context)),
+                  "The files are in several locations: type the location to give them an altitude.");
+    }
+    const auto sharedHeight = Common(Location, {stored, elsewhere}, context);
+    EXPECT_EQ(location.ToEditor(sharedHeight, context).Altitude, "35");
+    const FieldValue heightEmptied = std::get<FieldValue>(location.Parse({.Text = "Several locations"}, context));
+    EXPECT_FALSE(location.IsUnchanged(heightEmptied, sharedHeight));
+    EXPECT_EQ(location.Changes(heightEmptied, context).ToRemove, std::vector<std::string>{"System.GPS.Altitude"});
+    EXPECT_TRUE(location.Changes(heightEmptied, context).ToSet.empty());
+    EXPECT_FALSE(std::get<GeoValue>(*Common(Location, {nowhere, nowhere}, context)).PositionsDiffer);
+
     // With disagreeing files an empty box writes nothing; a typed value is a change.
     EXPECT_TRUE(FieldRow(Title).IsUnchanged(QString(), std::nullopt));
     EXPECT_FALSE(FieldRow(Title).IsUnchanged(QString("C"), std::nullopt));

@@ -2,9 +2,12 @@
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/IconButton.h"
 #include "ExportEngine/MetadataFileWrites.h"
+#include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Codecs/Formats/TiffDirectory.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
+#include "Imaging/Encoders/ExifPatch.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Platform/PathText.h"
@@ -595,6 +598,89 @@ TEST_F(MediaInfoPanelTest, DecliningToUpdateSeveralFilesEndsTheEditWithoutAFailu
     EXPECT_EQ(panel.ViewModel().EditInfo().State(Title).Error, "");
     EXPECT_FALSE(Testing::ShowsText(panel, "Failed to update the title."));
     EXPECT_EQ(TitleOnDisk(), "Ant");
+}
+
+/// The bytes of a file's GPS directory that hold its place: the table and its latitude and longitude.
+std::vector<std::string> GpsBytes(const std::string& jpeg) {
+    const QByteArray exif = ReadJpegExif(QByteArray::fromStdString(jpeg));
+    const TiffDirectory gps = TiffDirectory(MediaInput::FromBytes(exif)).Child(TiffTag::GpsDirectory);
+    if (!gps.IsWhole())
+        return {};
+    std::vector<std::string> bytes{
+        exif.mid(static_cast<qsizetype>(gps.Offset()), static_cast<qsizetype>(gps.Size())).toStdString()};
+    for (const TiffEntry& entry : gps.Entries())
+        if (entry.Tag == 2 || entry.Tag == 4)
+            bytes.push_back(exif.mid(gps.FieldNumber(entry), static_cast<qsizetype>(entry.Size())).toStdString());
+    return bytes;
+}
+
+// Files in several places: the location box says so. Saved as it opened, each file keeps its own location; emptied,
+// the location goes from every one of them, and from their bytes.
+TEST_F(MediaInfoPanelTest, EmptyingTheLocationOfFilesInSeveralPlacesRemovesItFromEach) {
+    app.ChangeSettings(
+        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+    const std::vector<std::pair<std::string, std::array<double, 3>>> places{{"north.jpg", {59.9139, 10.7522, 23}},
+                                                                            {"south.jpg", {-33.9249, 18.4241, 42}}};
+    using namespace PropertyKeys;
+    for (const auto& [name, place] : places) {
+        app.Folder.Write(name, Testing::MakeJpeg());
+        ASSERT_FALSE(ModifyImageMetadataHelper::ModifyImageMetadata(app.Folder / name, app.Folder / name,
+                                                                    {.ToSet = {{std::string(Latitude), place[0]},
+                                                                               {std::string(Longitude), place[1]},
+                                                                               {std::string(Altitude), place[2]}}},
+                                                                    true)
+                         .empty());
+    }
+    app.OpenFolder();
+    app.Workspace.View().SetCurrentViewMode(UIMediaViewModeOption::Grid);
+    const CustomFileList two{app.File("north.jpg"), app.File("south.jpg")};
+    app.Session.Selection().SetSelectedFiles(two, two.front());
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+        return panel.DisplayedFiles() == two && !panel.LoadManager().IsProcessing() &&
+               panel.ViewModel().EditInfo().CanEdit(Location);
+    }));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return panel.ViewModel().FileInfo().Info().LocationTakenIsDifferent; }));
+    const auto start = [&] {
+        // A refresh of the selection that comes after the editor opened ends it: open it again.
+        return Testing::WaitUntil([&] {
+            if (!IsEditing(Location))
+                Testing::Click(Editor(Location).EditButton());
+            Testing::Settle();
+            return IsEditing(Location);
+        });
+    };
+    auto& box = *qobject_cast<QLineEdit*>(Editor(Location).FocusTarget());
+    const auto onDisk = [&](const std::string& name) {
+        return ReadImageProperties(MediaInput::Open(app.Folder / name), {Latitude, Longitude, Altitude});
+    };
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(box.text(), "Several locations");
+    const std::string north = app.Folder.Read("north.jpg"), south = app.Folder.Read("south.jpg");
+    Testing::Click(Editor(Location).SaveButton());
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Location); }));
+    EXPECT_EQ(app.Folder.Read("north.jpg"), north);
+    EXPECT_EQ(app.Folder.Read("south.jpg"), south);
+
+    ASSERT_TRUE(start());
+    box.setFocus();
+    box.selectAll();
+    Testing::PressKey(box, Qt::Key_Delete);
+    ASSERT_EQ(panel.ViewModel().EditInfo().Value(Location).Text, "");
+    Testing::Click(Editor(Location).SaveButton());
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Location); }));
+    EXPECT_EQ(panel.ViewModel().EditInfo().Error(Location), "");
+    for (const auto& [name, before] : {std::pair{"north.jpg", north}, std::pair{"south.jpg", south}}) {
+        SCOPED_TRACE(name);
+        const PropertyMap read = onDisk(name);
+        EXPECT_FALSE(Latitude.Get(read) || Longitude.Get(read) || Altitude.Get(read));
+        const std::string after = app.Folder.Read(name);
+        const std::vector<std::string> gone = GpsBytes(before);
+        ASSERT_EQ(gone.size(), 3U);
+        for (const std::string& bytes : gone)
+            EXPECT_EQ(after.find(bytes), std::string::npos) << QByteArray::fromStdString(bytes).toHex().toStdString();
+    }
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !panel.ViewModel().FileInfo().Info().LocationTakenIsDifferent; }));
 }
 
 TEST_F(MediaInfoPanelTest, AFailedSaveGivesTheFocusBackToTheBoxBeingTypedIn) {

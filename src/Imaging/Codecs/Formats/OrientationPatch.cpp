@@ -23,6 +23,8 @@ const QRegularExpression& XmpOrientation() {
 
 bool SetTiffOrientation(char* tiff, qsizetype size, std::uint16_t orientation) {
     const TiffDirectory first(MediaInput::FromBytes(QByteArray::fromRawData(tiff, size)));
+    if (first.IsBig())
+        return false;
     const std::vector<TiffEntry> entries = first.Entries();
     const auto entry = std::ranges::find(entries, static_cast<std::uint16_t>(TiffTag::Orientation), &TiffEntry::Tag);
     if (entry == entries.end() || entry->Type != static_cast<std::uint16_t>(TiffType::Short) || entry->Count != 1)

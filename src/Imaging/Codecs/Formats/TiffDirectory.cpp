@@ -3,11 +3,14 @@
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Metadata/MetadataRational.h"
 
+#include <limits>
+
 namespace Vistaloom {
 namespace {
 
-constexpr int entrySize = 12;
 constexpr std::uint32_t largestValue = 16 << 20;
+/// More entries than any real directory has: a BigTIFF's count of 8 bytes is not read beyond it.
+constexpr std::uint64_t mostBigEntries = 1 << 16;
 
 } // namespace
 
@@ -50,21 +53,47 @@ std::uint32_t TiffDirectory::Number32(const char* at) const {
 }
 
 TiffDirectory::TiffDirectory(MediaInput source) : input(std::move(source)) {
-    const QByteArray header = input.Read(0, 8);
+    const QByteArray header = input.Read(0, 16);
     isBigEndian = header.startsWith("MM");
-    if (isBigEndian || header.startsWith("II"))
+    if (!isBigEndian && !header.startsWith("II"))
+        return;
+    // BigTIFF: magic 43, offsets of 8 bytes, then the first one. One of another size leads nowhere.
+    isBig = Number<std::uint16_t>(header, 2) == 43;
+    if (!isBig)
         Load(Number<std::uint32_t>(header, 4));
+    else if (header.size() == 16 && Number<std::uint16_t>(header, 4) == 8 && Number<std::uint16_t>(header, 6) == 0)
+        Load(Number<std::uint64_t>(header, 8));
+}
+
+std::uint64_t TiffDirectory::OffsetIn(QByteArrayView field) const {
+    return isBig ? Number<std::uint64_t>(field, 0) : Number<std::uint32_t>(field, 0);
+}
+
+std::uint32_t TiffDirectory::CountIn(QByteArrayView entry) const {
+    if (!isBig)
+        return Number<std::uint32_t>(entry, 4);
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(Number<std::uint64_t>(entry, 4), std::numeric_limits<std::uint32_t>::max()));
 }
 
 void TiffDirectory::Load(std::uint64_t at) {
     offset = at;
-    const QByteArray countBytes = at ? input.Read(at, 2) : QByteArray();
-    count = countBytes.size() == 2 ? Number<std::uint16_t>(countBytes, 0) : 0;
-    entries = countBytes.size() == 2 ? input.Read(at + 2, std::uint64_t{count} * entrySize + 4) : QByteArray();
+    const QByteArray countBytes = at ? input.Read(at, CountSize()) : QByteArray();
+    const bool hasCount = countBytes.size() == static_cast<qsizetype>(CountSize());
+    count = !hasCount ? 0 : isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
+    // A count beyond any real table is a damaged directory, which reads as none.
+    if (count > mostBigEntries) {
+        count = 0;
+        entries.clear();
+        return;
+    }
+    entries = hasCount ? input.Read(at + CountSize(), count * EntrySize() + FieldSize()) : QByteArray();
 }
 
 TiffDirectory TiffDirectory::Child(TiffTag tag) const {
-    return At(Integer(tag).value_or(0));
+    const auto entry = Find(tag);
+    const bool isOffset8 = entry && (entry->Type == 16 || entry->Type == 18);
+    return At(isOffset8 ? Number<std::uint64_t>(entry->Value, 0) : Integer(tag).value_or(0));
 }
 
 TiffDirectory TiffDirectory::At(std::uint64_t at) const {
@@ -74,25 +103,28 @@ TiffDirectory TiffDirectory::At(std::uint64_t at) const {
 }
 
 bool TiffDirectory::IsWhole() const {
-    return offset != 0 && entries.size() == qsizetype{count} * entrySize + 4;
+    return offset != 0 && static_cast<std::uint64_t>(entries.size()) == count * EntrySize() + FieldSize();
 }
 
 std::vector<TiffEntry> TiffDirectory::Entries() const {
     std::vector<TiffEntry> list;
-    const qsizetype whole = std::min<qsizetype>(count, entries.size() / entrySize);
-    list.reserve(static_cast<std::size_t>(whole));
-    for (qsizetype index = 0; index < whole; ++index) {
-        const qsizetype at = index * entrySize;
+    const std::uint64_t whole =
+        std::min<std::uint64_t>(count, static_cast<std::uint64_t>(entries.size()) / EntrySize());
+    list.reserve(whole);
+    const std::uint64_t fieldAt = isBig ? 12 : 8;
+    for (std::uint64_t index = 0; index < whole; ++index) {
+        const std::uint64_t at = index * EntrySize();
         TiffEntry& entry = list.emplace_back(
             TiffEntry{Number<std::uint16_t>(entries, at), Number<std::uint16_t>(entries, at + 2),
-                      Number<std::uint32_t>(entries, at + 4), offset + 2 + static_cast<std::uint64_t>(at)});
-        std::memcpy(entry.Field.data(), entries.constData() + at + 8, 4);
+                      CountIn(QByteArrayView(entries).sliced(static_cast<qsizetype>(at))), offset + CountSize() + at});
+        entry.FieldSize = static_cast<std::uint8_t>(FieldSize());
+        std::memcpy(entry.Field.data(), entries.constData() + at + fieldAt, FieldSize());
     }
     return list;
 }
 
-std::uint32_t TiffDirectory::Next() const {
-    return IsWhole() ? Number<std::uint32_t>(entries, std::uint64_t{count} * entrySize) : 0;
+std::uint64_t TiffDirectory::Next() const {
+    return IsWhole() ? OffsetIn(QByteArrayView(entries).sliced(static_cast<qsizetype>(count * EntrySize()))) : 0;
 }
 
 std::uint32_t TiffDirectory::FieldNumber(const TiffEntry& entry) const {
@@ -100,12 +132,29 @@ std::uint32_t TiffDirectory::FieldNumber(const TiffEntry& entry) const {
                                                                      : Number32(entry.Field.data());
 }
 
+std::uint64_t TiffDirectory::ValueOffset(const TiffEntry& entry) const {
+    return OffsetIn(QByteArrayView(entry.Field.data(), entry.FieldSize));
+}
+
+QByteArray TiffDirectory::Value(const TiffEntry& entry, std::uint64_t largest) const {
+    const std::uint64_t size = TiffTypeSize(entry.Type);
+    if (size == 0 || entry.Count > largest / size)
+        return {};
+    if (entry.IsInline())
+        return QByteArray(entry.Field.data(), static_cast<qsizetype>(entry.Size()));
+    const std::uint64_t at = ValueOffset(entry);
+    if (at > input.Size() || entry.Size() > input.Size() - at)
+        return {};
+    QByteArray value = input.Read(at, entry.Size());
+    return static_cast<std::uint64_t>(value.size()) == entry.Size() ? value : QByteArray();
+}
+
 std::vector<std::pair<std::uint32_t, std::uint64_t>> TiffDirectory::Numbers(const TiffEntry& entry) const {
     const std::uint64_t size = TiffTypeSize(entry.Type);
     if ((size != 2 && size != 4) || entry.Type == static_cast<std::uint16_t>(TiffType::Ascii) ||
         entry.Count > largestValue / size)
         return {};
-    const std::uint64_t valueAt = entry.IsInline() ? entry.At + 8 : Number32(entry.Field.data());
+    const std::uint64_t valueAt = entry.IsInline() ? entry.At + (isBig ? 12 : 8) : ValueOffset(entry);
     const QByteArray value = entry.IsInline() ? QByteArray(entry.Field.data(), static_cast<qsizetype>(entry.Size()))
                                               : input.Read(valueAt, entry.Size());
     if (static_cast<std::uint64_t>(value.size()) != entry.Size())
@@ -119,11 +168,12 @@ std::vector<std::pair<std::uint32_t, std::uint64_t>> TiffDirectory::Numbers(cons
 }
 
 std::optional<TiffDirectory::Entry> TiffDirectory::Find(TiffTag tag) const {
+    const auto entrySize = static_cast<qsizetype>(EntrySize()), fieldSize = static_cast<qsizetype>(FieldSize());
     QByteArrayView rest =
-        QByteArrayView(entries).first(std::min<qsizetype>(entries.size(), qsizetype{count} * entrySize));
+        QByteArrayView(entries).first(std::min(entries.size(), static_cast<qsizetype>(count) * entrySize));
     for (; rest.size() >= entrySize; rest = rest.sliced(entrySize)) {
         if (Number<std::uint16_t>(rest, 0) == static_cast<std::uint16_t>(tag))
-            return Entry{Number<std::uint16_t>(rest, 2), Number<std::uint32_t>(rest, 4), rest.sliced(8, 4)};
+            return Entry{Number<std::uint16_t>(rest, 2), CountIn(rest), rest.sliced(entrySize - fieldSize, fieldSize)};
     }
     return {};
 }
@@ -142,7 +192,7 @@ std::optional<double> TiffDirectory::Rational(TiffTag tag) const {
     const auto entry = Find(tag);
     if (!entry || entry->Type != static_cast<std::uint16_t>(TiffType::Rational))
         return {};
-    const QByteArray value = input.Read(Number<std::uint32_t>(entry->Value, 0), 8);
+    const QByteArray value = input.Read(OffsetIn(entry->Value), 8);
     return GetProcessedMetadataRational(Number<quint64>(value, 0), false, isBigEndian).ToDouble();
 }
 
@@ -150,8 +200,8 @@ QByteArray TiffDirectory::Bytes(TiffTag tag) const {
     const auto entry = Find(tag);
     if (!entry || entry->Count > largestValue)
         return {};
-    return entry->Count <= 4 ? entry->Value.first(entry->Count).toByteArray()
-                             : input.Read(Number<std::uint32_t>(entry->Value, 0), entry->Count);
+    return entry->Count <= FieldSize() ? entry->Value.first(static_cast<qsizetype>(entry->Count)).toByteArray()
+                                       : input.Read(OffsetIn(entry->Value), entry->Count);
 }
 
 QByteArray TiffDirectory::Text(TiffTag tag) const {

@@ -197,6 +197,90 @@ TEST(ImageMetadataReaderExtraTest, GivesTheContainerAndFrameFacts) {
     EXPECT_EQ(png->GetFrameColorProfileBytes(0, 0), "not a real profile");
 }
 
+/// A BigTIFF of two 8 x 8 RGB pages, written by hand: 8-byte counts and offsets, 20-byte entries, a description that
+/// stands apart from its entry and an EXIF directory of its own on each page.
+std::string BigTiff() {
+    std::string file("II\x2B\0\x08\0\0\0", 8);
+    const auto number = [](std::uint64_t value, int size) {
+        std::string bytes;
+        for (int index = 0; index < size; ++index)
+            bytes += static_cast<char>(value >> (8 * index));
+        return bytes;
+    };
+    const auto put = [&](std::uint64_t value, int size, std::size_t at = std::string::npos) {
+        at == std::string::npos ? void(file += number(value, size)) : void(file.replace(at, size, number(value, size)));
+    };
+    struct Entry {
+        std::uint16_t Tag, Type;
+        std::uint64_t Count;
+        std::string Value;
+    };
+    // The table at the end of the file, with its longer values and the offsets that it leaves to be filled.
+    const auto directory = [&](const std::vector<Entry>& entries) {
+        const std::size_t table = file.size();
+        put(entries.size(), 8);
+        std::vector<std::pair<std::size_t, const std::string*>> apart;
+        for (const Entry& entry : entries) {
+            put(entry.Tag, 2);
+            put(entry.Type, 2);
+            put(entry.Count, 8);
+            if (entry.Value.size() <= 8) {
+                file += entry.Value + std::string(8 - entry.Value.size(), '\0');
+            } else {
+                apart.emplace_back(file.size(), &entry.Value);
+                put(0, 8);
+            }
+        }
+        const std::size_t next = file.size();
+        put(0, 8);
+        for (const auto& [field, value] : apart) {
+            put(file.size(), 8, field);
+            file += *value;
+        }
+        return std::pair{table, next};
+    };
+    const std::string pixels(8 * 8 * 3, '\x80');
+    std::size_t link = file.size();
+    put(0, 8);
+    for (int page = 0; page < 2; ++page) {
+        const std::size_t exif = directory({{36867, 2, 20, std::string("2024:05:06 07:08:09\0", 20)}}).first;
+        const std::size_t strip = file.size();
+        file += pixels;
+        const auto [table, next] = directory({
+            {256, 4, 1, number(8, 4)},
+            {257, 4, 1, number(8, 4)},
+            {258, 3, 3, number(8, 2) + number(8, 2) + number(8, 2)},
+            {259, 3, 1, number(1, 2)},
+            {262, 3, 1, number(2, 2)},
+            {270, 2, 28, "A page that a BigTIFF holds."},
+            {273, 16, 1, number(strip, 8)},
+            {277, 3, 1, number(3, 2)},
+            {278, 4, 1, number(8, 4)},
+            {279, 16, 1, number(pixels.size(), 8)},
+            {34665, 18, 1, number(exif, 8)},
+        });
+        put(table, 8, link);
+        link = next;
+    }
+    return file;
+}
+
+// Each page of a BigTIFF, through the reader of every TIFF structure: its tags of each size, the value that stands
+// apart from its entry, and its EXIF directory.
+TEST(ImageMetadataReaderExtraTest, ReadsEachPageOfABigTiff) {
+    const TemporaryFolder folder;
+    const auto tiff = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("big.tif", BigTiff())));
+    tiff->InitializeReader();
+    ASSERT_EQ(tiff->GetFrameCount(), 2U);
+    EXPECT_EQ(tiff->GetFrameDimensions(1), QSize(8, 8));
+    std::vector<MetadataBlock> blocks;
+    for (const ImageMetadataSubBlockReader& block : tiff->GetFrameMetadataSubBlockReaders(0, 100, 1))
+        blocks.push_back({block.GetFormat(), block.GetItems(0, block.GetItemCount())});
+    EXPECT_THAT(FlattenMetadata(blocks),
+                IsSupersetOf(std::vector<std::string>{"Ifd 256 u32", "Ifd 258 u16[]", "Ifd 259 u16", "Ifd 270 string",
+                                                      "Ifd 273 u64", "Ifd 34665 block", "Ifd/Exif 36867 string"}));
+}
+
 TEST(ImageMetadataReaderExtraTest, ShowsAUnicodeUserCommentLittleEndianInABigEndianFile) {
     // A big-endian EXIF block whose comment is in UTF-16 of that order.
     const auto BigEndian16 = [](std::uint16_t value) { return std::string{char(value >> 8), char(value)}; };
