@@ -93,7 +93,7 @@ MetadataWriteLock::MetadataWriteLock(const std::filesystem::path& file)
 MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesystem::path& output,
                            const WorkerRequest& request, const MetadataKeySet& requested,
                            const std::function<bool(const MetadataKeySet& done)>& accept,
-                           const CancellationToken& cancellation) {
+                           const CancellationToken& cancellation, const WriteInCopyCheck& check) {
     try {
         std::error_code error;
         const std::optional<FileStatus> before = TryGetFileStatus(output);
@@ -109,6 +109,11 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
         }
         if (reply.Outcome != WorkerReply::State::Done || done.empty() || !accept(done) || !IsAsBefore(output, before))
             return {};
+        // Held up to the file before it takes its place: only what was done may differ.
+        if (check) {
+            if (const QString loses = check(MediaInput::FromDescriptor(copy), done); !loses.isEmpty())
+                throw MetadataRefusedError(loses);
+        }
         commit.Commit();
         return done;
     } catch (const OperationCanceled&) {
@@ -119,10 +124,16 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
     } catch (const WorkerStoppedError&) {
         // The worker died or hung over it, which the caller tells.
         throw;
+    } catch (const MetadataRefusedError&) {
+        // The change would cost the file something, which the caller tells in the worker's words.
+        throw;
     } catch (const MediaLoadError& error) {
         // So could the worker's copy of it, when the system says why: a full disk, say.
         if (error.Code())
             throw FileError(*error.Code(), output);
+        // A photo that the worker could not read where the change would go says why.
+        if (check && error.Kind() == CustomMediaIOError::Other)
+            throw DamagedMetadataRefusal(error);
         return {};
     } catch (const std::exception&) {
         return {};

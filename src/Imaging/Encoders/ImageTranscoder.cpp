@@ -1,12 +1,12 @@
 #include "Imaging/Encoders/ImageTranscoder.h"
 
-#include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/ImageContainerFormat.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Encoders/EmbeddedProfile.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/JpegQuality.h"
+#include "Imaging/Encoders/WriteCheck/MetadataWriteCheck.h"
 #include "Imaging/Render/ImagePipeline.h"
 #include "Imaging/Render/ImageRenderer.h"
 
@@ -447,14 +447,15 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
                 return CustomTranscodeResult::MetadataRotationError;
             bytes = std::move(reply.Encoded);
         }
-        if (*own == CustomExportImageFormat::Jpeg) {
-            if (options.EmbedThumbnail)
-                EmbedJpegThumbnail(bytes, media, options, cancellation);
-            // Held up to the file as the metadata edits are: only the orientation and the thumbnail may differ.
-            if (const QString loses = WhatJpegRewriteLoses(original, bytes, keys, options.EmbedThumbnail);
-                !loses.isEmpty())
-                throw MediaLoadError(CustomMediaIOError::Other, loses.toStdString());
-        }
+        const bool isThumbnailNew = *own == CustomExportImageFormat::Jpeg && options.EmbedThumbnail;
+        if (isThumbnailNew)
+            EmbedJpegThumbnail(bytes, media, options, cancellation);
+        // Held up to the file as the metadata edits are: only the orientation, of every page turned, and the thumbnail
+        // may differ.
+        if (const QString loses = WhatMetadataWriteLoses(
+                original, bytes, {.Keys = keys, .Page = std::nullopt, .IsThumbnailNew = isThumbnailNew});
+            !loses.isEmpty())
+            throw MediaLoadError(CustomMediaIOError::Other, loses.toStdString());
         output.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return CustomTranscodeResult::Success;
     }
