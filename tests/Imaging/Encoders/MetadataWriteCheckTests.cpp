@@ -35,6 +35,8 @@ struct Photo {
     std::uint16_t SensingMethod = 2;
     bool HasGpsPointer = true;
     bool HasGpsDirectory = true;
+    /// A value that no tag points at any longer, left in the block as a writer that appends leaves it.
+    std::string Left;
     std::string XmpTitle = "Harbour at dawn";
     std::string XmpRating = "3";
     std::string IptcKeywords = "sea";
@@ -47,6 +49,8 @@ struct Photo {
 
 std::string ExifOf(const Photo& photo) {
     B tiff;
+    if (!photo.Left.empty())
+        tiff.AddData(photo.Left);
     const std::uint32_t gps = photo.HasGpsDirectory
                                   ? tiff.AddDirectory({{1, B::Text("N")}, {2, B::Rationals({48, 1, 51, 1, 2400, 100})}})
                                   : 0;
@@ -138,6 +142,11 @@ TEST(MetadataWriteCheck, RefusesEachKindOfLossInAJpegWithWhy) {
         {"nothing changed", original, title, nullptr},
         {"the asked title, in EXIF, XMP and IPTC", changed([](Photo& p) { p.Title = p.XmpTitle = "Quay at dusk..."; }),
          title, nullptr},
+        {"the title changed, its old value left in the bytes", changed([&](Photo& p) {
+             p.Title = "Quay at dusk, the boats coming in";
+             p.Left = photo.Title + '\0';
+         }),
+         title, "old copy"},
         {"a tag beside the asked key", changed([](Photo& p) { p.Make = "Cax"; }), title, "\"Make\" of its EXIF tags"},
         {"a tag of the EXIF directory", changed([](Photo& p) { p.SensingMethod = 3; }), title,
          "\"Sensing method\" of its EXIF tags"},

@@ -138,6 +138,7 @@ std::uint32_t TiffStructureTags::Walk(const QString& name, const TiffDirectory& 
             const std::uint32_t place = directory.Number32(entry.Field.data());
             value.Bytes = input.Read(place, entry.Size());
             value.IsCut = static_cast<std::uint64_t>(value.Bytes.size()) < entry.Size();
+            value.IsApart = true;
             // A maker note's own offsets may count from where it stands.
             if (entry.Tag == MakerNote)
                 value.Place = place;

@@ -32,6 +32,8 @@ struct TiffTagValue {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> Pointed;
     /// It ran past the end of its structure, which holds only the bytes here.
     bool IsCut = false;
+    /// It stands apart from its entry, where a writer that moves it may leave it behind.
+    bool IsApart = false;
 };
 
 /// One directory as it stands, for the search for old copies: where it is and its entries' bytes.

@@ -247,7 +247,7 @@ QString TiffStructureLoss(const MediaInput& before, const MediaInput& after, con
                              ((place.second != WholeDirectory && allowed.ExifTags.contains(tag)) ||
                               (kind == u"GPS" && allowed.IsGpsDirectory));
         if (isAsked || (isMade && allowed.MadeBlockTags.contains(tag))) {
-            if (wasThere && was->second.Place && was->second.Bytes.size() >= shortestCopy)
+            if (wasThere && was->second.IsApart && was->second.Bytes.size() >= shortestCopy)
                 copies.Old.push_back(was->second.Bytes);
             if (isThere)
                 copies.Now.push_back(is->second.Bytes);
