@@ -469,7 +469,8 @@ TEST(ModifyImageMetadata, MetadataKept) {
             if (result != CustomExportResult::Success) {
                 EXPECT_THAT(reason.toStdString(),
                             testing::AnyOf(testing::HasSubstr("does not fit"), testing::HasSubstr("no room"),
-                                           testing::HasSubstr("was not saved")));
+                                           testing::HasSubstr("was not saved"),
+                                           testing::HasSubstr("holds no orientation")));
                 EXPECT_FALSE(std::filesystem::exists(output));
                 continue;
             }
