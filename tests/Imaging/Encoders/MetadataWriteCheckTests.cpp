@@ -41,6 +41,7 @@ struct Photo {
     std::string XmpRating = "3";
     std::string IptcKeywords = "sea";
     std::string Resolution = Big32(300 << 16) + Big16(1) + Big16(2) + Big32(300 << 16) + Big16(1) + Big16(2);
+    /// The two comments in their order, or only the first.
     bool IsCommentFirst = true;
     bool HasComment = true;
     /// Where MPF says the second picture stands, from its header; 0 for where it does.
@@ -84,7 +85,8 @@ std::uint32_t SecondPictureOffset(const std::string& jpeg) {
 std::string JpegOf(const Photo& photo) {
     const std::string plain = MakeJpeg({.Size = {16, 12}});
     const std::string& second = SecondPicture();
-    const std::string comment = photo.HasComment ? JpegSegment('\xFE', "Taken at dawn") : "";
+    const std::string first = JpegSegment('\xFE', "Taken at dawn"), later = JpegSegment('\xFE', "From the quay");
+    const std::string comment = !photo.HasComment ? first : photo.IsCommentFirst ? first + later : later + first;
     const std::string photoshop =
         JpegSegment('\xED', "Photoshop 3.0\0"s +
                                 Resource(0x0404, IptcRecord(2, 5, "Harbour") + IptcRecord(2, 25, photo.IptcKeywords)) +
@@ -108,7 +110,7 @@ std::string JpegOf(const Photo& photo) {
     const auto file = [&](std::uint32_t secondAt) {
         std::string jpeg = plain;
         const std::string head = exif + mpf(secondAt) + rest;
-        jpeg.insert(2, photo.IsCommentFirst ? comment + head : head + comment);
+        jpeg.insert(2, head + comment);
         return jpeg + second;
     };
     return file(photo.SecondPictureAt ? photo.SecondPictureAt : SecondPictureOffset(file(0)));

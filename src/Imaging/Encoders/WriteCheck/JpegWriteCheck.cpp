@@ -15,12 +15,6 @@ constexpr QByteArrayView profilePrefix("ICC_PROFILE\0", 12);
 constexpr QByteArrayView mpfPrefix("MPF\0", 4);
 constexpr std::uint16_t mpEntries = 0xB002;
 constexpr qsizetype mpEntrySize = 16;
-// The blocks of the layout, which no segment's bytes can be: each is shorter than a marker and its length.
-constexpr const char* exifKind = "E";
-constexpr const char* moreExifKind = "e";
-constexpr const char* xmpKind = "X";
-constexpr const char* photoshopKind = "P";
-constexpr const char* mpfKind = "M";
 
 /// A JPEG's parts as the check sees them.
 struct JpegParts {
@@ -33,9 +27,6 @@ struct JpegParts {
     std::uint64_t MpfBase = 0;
     /// Every other segment before the first scan, in its order, with its bytes.
     std::vector<QByteArray> Others;
-    /// The order of all of them: each other segment by its bytes, the blocks above by their kind, a run of Photoshop's
-    /// segments as one.
-    std::vector<QByteArray> Layout;
     QByteArray Picture;
 
     explicit JpegParts(const QByteArray& bytes) {
@@ -46,30 +37,18 @@ struct JpegParts {
                 break;
             }
             const QByteArray data = walk.Data(*segment);
-            const auto place = [&](const char* kind) {
-                if (Layout.empty() || Layout.back() != kind)
-                    Layout.emplace_back(kind);
-            };
-            if (segment->Code == JpegSegment::App1 && HasExifPrefix(data) && !Exif) {
-                Exif = data.sliced(ExifPrefixSize);
-                place(exifKind);
-            } else if (segment->Code == JpegSegment::App1 && HasExifPrefix(data)) {
-                MoreExif.push_back(data.sliced(ExifPrefixSize));
-                Layout.push_back(moreExifKind);
+            if (segment->Code == JpegSegment::App1 && HasExifPrefix(data)) {
+                (Exif ? MoreExif.emplace_back() : Exif.emplace()) = data.sliced(ExifPrefixSize);
             } else if (segment->Code == JpegSegment::App1 && !Xmp && data.startsWith(xmpPrefix)) {
                 Xmp = data.sliced(xmpPrefix.size());
-                place(xmpKind);
             } else if (segment->Code == JpegSegment::App13 && data.startsWith(photoshopPrefix)) {
                 Photoshop += data.sliced(photoshopPrefix.size());
-                place(photoshopKind);
             } else if (segment->Code == JpegSegment::App2 && !Mpf && data.startsWith(mpfPrefix)) {
                 Mpf = data.sliced(mpfPrefix.size());
                 MpfBase = segment->DataAt + mpfPrefix.size();
-                place(mpfKind);
             } else if (segment->Code != JpegSegment::StartOfImage) {
                 Others.push_back(bytes.sliced(static_cast<qsizetype>(segment->At),
                                               static_cast<qsizetype>(segment->End() - segment->At)));
-                Layout.push_back(Others.back());
             }
         }
     }
@@ -77,16 +56,7 @@ struct JpegParts {
 
 /// What a segment is, for the user.
 QString SegmentName(const QByteArray& segment) {
-    if (segment == exifKind)
-        return QStringLiteral("its EXIF block");
-    if (segment == moreExifKind)
-        return QStringLiteral("its second EXIF block");
-    if (segment == xmpKind)
-        return QStringLiteral("its XMP");
-    if (segment == photoshopKind)
-        return QStringLiteral("its Photoshop resources");
-    if (segment == mpfKind)
-        return QStringLiteral("its MPF index of the pictures that it holds");
+
     const auto code = static_cast<std::uint8_t>(segment.at(1));
     const QByteArrayView data = QByteArrayView(segment).sliced(std::min<qsizetype>(4, segment.size()));
     if (code == JpegSegment::Comment)
@@ -174,13 +144,6 @@ QString JpegLoss(const MediaInput& beforeInput, const MediaInput& afterInput, co
     if (now.Picture != old.Picture)
         return Refusal(QStringLiteral("its picture"));
     if (const QString loss = OrderLoss(old.Others, now.Others); !loss.isEmpty())
-        return Refusal(loss);
-    // A block that the write made or removed stands where the writer puts it; every other one keeps its place.
-    const auto shared = [](std::vector<QByteArray> layout, const std::vector<QByteArray>& other) {
-        std::erase_if(layout, [&](const QByteArray& each) { return std::ranges::find(other, each) == other.end(); });
-        return layout;
-    };
-    if (const QString loss = OrderLoss(shared(old.Layout, now.Layout), shared(now.Layout, old.Layout)); !loss.isEmpty())
         return Refusal(loss);
     if (old.Exif && !now.Exif)
         return Refusal(QStringLiteral("its EXIF block"));

@@ -13,6 +13,7 @@ namespace Vistaloom::WriteCheck {
 namespace {
 
 constexpr std::uint16_t makerNote = 0x927C;
+constexpr std::uint16_t jpegXrTransformation = 0xBC02;
 /// Old values shorter than this are left to the directories that hold them.
 constexpr qsizetype shortestCopy = 4;
 
@@ -196,7 +197,11 @@ Allowed AllowedBy(const MetadataWriteAsked& asked) {
             // A location set gives the GPS directory its version where it has none.
             if (copies->Type == MetadataValueType::Coordinate || copies->Type == MetadataValueType::Altitude)
                 AddPlace("Exif.GPSInfo.GPSVersionID", allowed);
-            allowed.IsOrientation = allowed.IsOrientation || copies->Type == MetadataValueType::Orientation;
+            if (copies->Type == MetadataValueType::Orientation) {
+                // JPEG XR keeps it as its transformation, in the page's directory.
+                allowed.ExifTags.emplace(QStringLiteral("IFD"), jpegXrTransformation);
+                allowed.IsOrientation = true;
+            }
         } else if (key == "/app1/ifd/gps" || key == "/ifd/gps") {
             allowed.IsGpsDirectory = true;
             allowed.XmpPrefixes << XmpPropertyOf("Xmp.exif.GPS");
