@@ -540,6 +540,24 @@ TEST(Export, AMetadataOnlyRotationChangesOnlyTheTag) {
     EXPECT_EQ(QByteArray::fromStdString(folder.Read("photo.jpg")), after);
 }
 
+// A JPEG turns by its tag only where its first EXIF block holds one: one without is refused, saying so, and is left
+// without a tag it never had.
+TEST(Export, AMetadataOnlyRotationOfAJpegWithoutTheTagIsRefusedWithWhy) {
+    const TemporaryFolder folder;
+    const std::string original = MakeJpeg({.Size = {40, 30}, .Title = "Harbour"});
+    const auto file = folder.Write("photo.jpg", original);
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->FlipRotation.Rotation = 90;
+    QString reason;
+    EXPECT_NE(Await(ExportImageHelper::ExportImage(file, file, options, true, {}, NameCollisionOption::ReplaceExisting,
+                                                   &reason)),
+              CustomExportResult::Success);
+    EXPECT_EQ(reason, "The photo's first EXIF block holds no orientation to turn by, so only its pixels can be turned.");
+    EXPECT_EQ(folder.Read("photo.jpg"), original);
+}
+
 // A turn that brings the picture upright again sets the tag to normal; leaving it as it was is no success.
 TEST(Export, AMetadataOnlyRotationBackToUprightSetsNormal) {
     const TemporaryFolder folder;

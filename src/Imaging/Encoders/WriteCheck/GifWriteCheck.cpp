@@ -64,10 +64,10 @@ struct GifParts {
 QString GifLoss(const MediaInput& beforeInput, const MediaInput& afterInput, const Allowed& allowed) {
     const QByteArray before = beforeInput.ReadAll(), after = afterInput.ReadAll();
     const GifParts old(before), now(after);
-    for (std::size_t index = 0; index < std::max(old.Others.size(), now.Others.size()); ++index) {
-        if (index >= old.Others.size() || index >= now.Others.size() || old.Others[index] != now.Others[index])
-            return Refusal(QStringLiteral("its pictures or their blocks"));
-    }
+    if (const QString loss = OrderLoss(
+            old.Others, now.Others, [](const QByteArray&) { return QStringLiteral("its pictures or their blocks"); });
+        !loss.isEmpty())
+        return Refusal(loss);
     if (const QString loss = XmpLoss(old.Xmp, now.Xmp, allowed); !loss.isEmpty())
         return Refusal(loss);
     return {};

@@ -266,14 +266,7 @@ QString HeifLoss(const MediaInput& beforeInput, const MediaInput& afterInput, co
             return Refusal(QStringLiteral("the properties of its pictures"));
     }
     OldCopies copies;
-    if (old.Exif && !now.Exif)
-        return Refusal(QStringLiteral("its EXIF block"));
-    if (const QString loss = TiffStructureLoss(MediaInput::FromBytes(old.Exif.value_or(QByteArray())),
-                                               MediaInput::FromBytes(now.Exif.value_or(QByteArray())), allowed,
-                                               TiffHome::Embedded, copies);
-        !loss.isEmpty())
-        return Refusal(loss);
-    if (const QString loss = XmpLoss(old.Xmp, now.Xmp, allowed); !loss.isEmpty())
+    if (const QString loss = ExifAndXmpLoss(old.Exif, now.Exif, old.Xmp, now.Xmp, allowed, copies); !loss.isEmpty())
         return Refusal(loss);
     return OldCopiesLoss(beforeInput, afterInput, copies);
 }

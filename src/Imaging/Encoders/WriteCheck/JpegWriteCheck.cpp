@@ -104,20 +104,6 @@ MpfPictures PicturesOf(const QByteArray& mpf, std::uint64_t base) {
     return pictures;
 }
 
-/// What differs between two lists of segments: the first that the other lacks, or that stands elsewhere.
-QString OrderLoss(const std::vector<QByteArray>& old, const std::vector<QByteArray>& now) {
-    for (std::size_t index = 0; index < std::max(old.size(), now.size()); ++index) {
-        if (index < old.size() && index < now.size() && old[index] == now[index])
-            continue;
-        if (index >= now.size() || std::ranges::find(now, old[index]) == now.end())
-            return SegmentName(old[index]);
-        if (index >= old.size() || std::ranges::find(old, now[index]) == old.end())
-            return SegmentName(now[index]);
-        return QStringLiteral("the place of ") + SegmentName(old[index]);
-    }
-    return {};
-}
-
 QString MpfLoss(const JpegParts& old, const MediaInput& before, const JpegParts& now, const MediaInput& after) {
     if (!old.Mpf && !now.Mpf)
         return {};
@@ -143,10 +129,8 @@ QString JpegLoss(const MediaInput& beforeInput, const MediaInput& afterInput, co
     const JpegParts old(before), now(after);
     if (now.Picture != old.Picture)
         return Refusal(QStringLiteral("its picture"));
-    if (const QString loss = OrderLoss(old.Others, now.Others); !loss.isEmpty())
+    if (const QString loss = OrderLoss(old.Others, now.Others, SegmentName); !loss.isEmpty())
         return Refusal(loss);
-    if (old.Exif && !now.Exif)
-        return Refusal(QStringLiteral("its EXIF block"));
     if (now.MoreExif.size() != old.MoreExif.size())
         return Refusal(QStringLiteral("its second EXIF block"));
     OldCopies copies;
@@ -161,12 +145,7 @@ QString JpegLoss(const MediaInput& beforeInput, const MediaInput& afterInput, co
                  .isEmpty())
             return Refusal(QStringLiteral("its second EXIF block"));
     }
-    if (const QString loss = TiffStructureLoss(MediaInput::FromBytes(old.Exif.value_or(QByteArray())),
-                                               MediaInput::FromBytes(now.Exif.value_or(QByteArray())), allowed,
-                                               TiffHome::Embedded, copies);
-        !loss.isEmpty())
-        return Refusal(loss);
-    if (const QString loss = XmpLoss(old.Xmp, now.Xmp, allowed); !loss.isEmpty())
+    if (const QString loss = ExifAndXmpLoss(old.Exif, now.Exif, old.Xmp, now.Xmp, allowed, copies); !loss.isEmpty())
         return Refusal(loss);
     if (const QString loss = PhotoshopLoss(old.Photoshop, now.Photoshop, allowed, copies); !loss.isEmpty())
         return Refusal(loss);

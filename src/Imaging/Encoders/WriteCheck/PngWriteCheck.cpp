@@ -71,23 +71,10 @@ QString PngLoss(const MediaInput& beforeInput, const MediaInput& afterInput, con
     const PngParts old(before, allowed), now(after, allowed);
     if (!now.IsWhole && old.IsWhole)
         return Refusal(QStringLiteral("its end, which readers would no longer find"));
-    for (std::size_t index = 0; index < std::max(old.Others.size(), now.Others.size()); ++index) {
-        if (index < old.Others.size() && index < now.Others.size() && old.Others[index] == now.Others[index])
-            continue;
-        // The first chunk that the other lacks, or that stands elsewhere.
-        const bool isOldGone =
-            index < old.Others.size() && std::ranges::find(now.Others, old.Others[index]) == now.Others.end();
-        return Refusal(ChunkName(isOldGone || index >= now.Others.size() ? old.Others[index] : now.Others[index]));
-    }
-    OldCopies copies;
-    if (old.Exif && !now.Exif)
-        return Refusal(QStringLiteral("its EXIF block"));
-    if (const QString loss = TiffStructureLoss(MediaInput::FromBytes(old.Exif.value_or(QByteArray())),
-                                               MediaInput::FromBytes(now.Exif.value_or(QByteArray())), allowed,
-                                               TiffHome::Embedded, copies);
-        !loss.isEmpty())
+    if (const QString loss = OrderLoss(old.Others, now.Others, ChunkName); !loss.isEmpty())
         return Refusal(loss);
-    if (const QString loss = XmpLoss(old.Xmp, now.Xmp, allowed); !loss.isEmpty())
+    OldCopies copies;
+    if (const QString loss = ExifAndXmpLoss(old.Exif, now.Exif, old.Xmp, now.Xmp, allowed, copies); !loss.isEmpty())
         return Refusal(loss);
     return OldCopiesLoss(beforeInput, afterInput, copies);
 }

@@ -224,6 +224,20 @@ QString Refusal(const QString& what) {
     return QStringLiteral("The change was not saved: it would also have changed %1. The file is as it was.").arg(what);
 }
 
+QString OrderLoss(const std::vector<QByteArray>& before, const std::vector<QByteArray>& after,
+                  const std::function<QString(const QByteArray& part)>& name) {
+    for (std::size_t index = 0; index < std::max(before.size(), after.size()); ++index) {
+        if (index < before.size() && index < after.size() && before[index] == after[index])
+            continue;
+        if (index >= after.size() || std::ranges::find(after, before[index]) == after.end())
+            return name(before[index]);
+        if (index >= before.size() || std::ranges::find(before, after[index]) == before.end())
+            return name(after[index]);
+        return QStringLiteral("the place of ") + name(before[index]);
+    }
+    return {};
+}
+
 QString TiffStructureLoss(const MediaInput& before, const MediaInput& after, const Allowed& allowed, TiffHome home,
                           OldCopies& copies, const std::set<std::uint16_t>& skipped) {
     const bool isMade = before.Size() == 0;
@@ -315,6 +329,19 @@ QString XmpLoss(const std::optional<QByteArray>& before, const std::optional<QBy
             return QStringLiteral("the \"%1\" of its XMP").arg(XmpWords(property));
     }
     return {};
+}
+
+QString ExifAndXmpLoss(const std::optional<QByteArray>& beforeExif, const std::optional<QByteArray>& afterExif,
+                       const std::optional<QByteArray>& beforeXmp, const std::optional<QByteArray>& afterXmp,
+                       const Allowed& allowed, OldCopies& copies) {
+    if (beforeExif && !afterExif)
+        return QStringLiteral("its EXIF block");
+    if (const QString loss = TiffStructureLoss(MediaInput::FromBytes(beforeExif.value_or(QByteArray())),
+                                               MediaInput::FromBytes(afterExif.value_or(QByteArray())), allowed,
+                                               TiffHome::Embedded, copies);
+        !loss.isEmpty())
+        return loss;
+    return XmpLoss(beforeXmp, afterXmp, allowed);
 }
 
 QString IptcLoss(const QByteArray& before, const QByteArray& after, const Allowed& allowed, OldCopies& copies) {

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <set>
 
 namespace Vistaloom::WriteCheck {
@@ -43,6 +44,11 @@ struct OldCopies {
 /// "The change was not saved: it would also have changed <what>. The file is as it was."
 QString Refusal(const QString& what);
 
+/// What differs between two lists of a file's parts, each by its bytes: the first that the other lacks, or the place
+/// of one that stands elsewhere, by `name`; empty when they are the same.
+QString OrderLoss(const std::vector<QByteArray>& before, const std::vector<QByteArray>& after,
+                  const std::function<QString(const QByteArray& part)>& name);
+
 /// Where a TIFF structure stands, which decides the words for its directories.
 enum class TiffHome { Embedded, File };
 
@@ -55,6 +61,11 @@ QString TiffStructureLoss(const MediaInput& before, const MediaInput& after, con
 /// The same for XMP packets; nothing stands for no packet.
 QString XmpLoss(const std::optional<QByteArray>& before, const std::optional<QByteArray>& after,
                 const Allowed& allowed);
+
+/// The same for a picture's EXIF block and XMP packet, either of which may be missing.
+QString ExifAndXmpLoss(const std::optional<QByteArray>& beforeExif, const std::optional<QByteArray>& afterExif,
+                       const std::optional<QByteArray>& beforeXmp, const std::optional<QByteArray>& afterXmp,
+                       const Allowed& allowed, OldCopies& copies);
 
 /// The same for Photoshop's resources, the IPTC block among them.
 QString PhotoshopLoss(const QByteArray& before, const QByteArray& after, const Allowed& allowed, OldCopies& copies);
