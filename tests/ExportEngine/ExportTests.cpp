@@ -554,7 +554,8 @@ TEST(Export, AMetadataOnlyRotationOfAJpegWithoutTheTagIsRefusedWithWhy) {
     EXPECT_NE(Await(ExportImageHelper::ExportImage(file, file, options, true, {}, NameCollisionOption::ReplaceExisting,
                                                    &reason)),
               CustomExportResult::Success);
-    EXPECT_EQ(reason, "The photo's first EXIF block holds no orientation to turn by, so only its pixels can be turned.");
+    EXPECT_EQ(reason,
+              "The photo's first EXIF block holds no orientation to turn by, so only its pixels can be turned.");
     EXPECT_EQ(folder.Read("photo.jpg"), original);
 }
 
