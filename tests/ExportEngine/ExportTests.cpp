@@ -540,11 +540,12 @@ TEST(Export, AMetadataOnlyRotationChangesOnlyTheTag) {
     EXPECT_EQ(QByteArray::fromStdString(folder.Read("photo.jpg")), after);
 }
 
-// A JPEG turns by its tag only where its first EXIF block holds one: one without is refused, saying so, and is left
-// without a tag it never had.
+// A JPEG with EXIF turns by its tag only where its first block holds one: one without is refused, saying so, and is
+// left without a tag it never had.
 TEST(Export, AMetadataOnlyRotationOfAJpegWithoutTheTagIsRefusedWithWhy) {
     const TemporaryFolder folder;
-    const std::string original = MakeJpeg({.Size = {40, 30}, .Title = "Harbour"});
+    const std::string original = MakeJpeg({.Size = {40, 30}, .CameraManufacturer = "Harbour Cameras"});
+    ASSERT_FALSE(ReadJpegExif(QByteArray::fromStdString(original)).isEmpty());
     const auto file = folder.Write("photo.jpg", original);
     auto options = std::make_shared<ExportImageOptions>();
     options->ModifyMetadataOnly = true;

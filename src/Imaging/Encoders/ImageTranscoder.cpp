@@ -433,11 +433,12 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
             WorkerRequest request{.Wanted = WorkerRequest::Operation::WriteMetadata};
             request.Options.FrameIndex = options.FrameIndex + static_cast<std::uint32_t>(index);
             request.Write.Set.emplace(PropertyKeys::Orientation, static_cast<std::uint16_t>(orientation));
-            // A JPEG turns by its tag only where its first EXIF block, the one readers take, holds one, and then in
-            // every block that does: by length-keeping changes, which add no tag.
-            const bool isJpeg = *own == CustomExportImageFormat::Jpeg;
-            request.Write.AllowInPlace = isJpeg;
-            request.Write.InPlaceOnly = isJpeg;
+            // A JPEG with EXIF turns by its tag only where its first block, the one readers take, holds one, and then
+            // in every block that does: by length-keeping changes, which add no tag. One without EXIF gains the block
+            // that it needs.
+            const bool isTagOnly = *own == CustomExportImageFormat::Jpeg && !ReadJpegExif(bytes).isEmpty();
+            request.Write.AllowInPlace = isTagOnly;
+            request.Write.InPlaceOnly = isTagOnly;
             WorkerReply reply;
             try {
                 reply = AskWorker(MediaInput::FromBytes(bytes), request, cancellation);
@@ -449,7 +450,7 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
                 throw MediaLoadError(CustomMediaIOError::Other, reply.Refusal.toStdString());
             if (reply.Outcome != WorkerReply::State::Done ||
                 !reply.KeysDone.contains(QLatin1StringView(PropertyKeys::Orientation))) {
-                if (isJpeg)
+                if (isTagOnly)
                     throw MediaLoadError(CustomMediaIOError::Other,
                                          "The photo's first EXIF block holds no orientation to turn by, so only its "
                                          "pixels can be turned.");
