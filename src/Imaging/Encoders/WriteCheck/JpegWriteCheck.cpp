@@ -3,6 +3,7 @@
 // as readers take them, and every picture that MPF indexes stands where it says.
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Codecs/Formats/MultiPictureIndex.h"
 #include "Imaging/Encoders/WriteCheck/WriteCheckParts.h"
 
 namespace Vistaloom::WriteCheck {
@@ -13,8 +14,6 @@ constexpr QByteArrayView extendedXmpPrefix("http://ns.adobe.com/xmp/extension/\0
 constexpr QByteArrayView photoshopPrefix("Photoshop 3.0\0", 14);
 constexpr QByteArrayView profilePrefix("ICC_PROFILE\0", 12);
 constexpr QByteArrayView mpfPrefix("MPF\0", 4);
-constexpr std::uint16_t mpEntries = 0xB002;
-constexpr qsizetype mpEntrySize = 16;
 
 /// A JPEG's parts as the check sees them.
 struct JpegParts {
@@ -22,9 +21,8 @@ struct JpegParts {
     QByteArray Photoshop;
     /// The EXIF blocks after the first, which a turn by the tag turns too.
     std::vector<QByteArray> MoreExif;
-    /// MPF's index, and where the offsets that it holds count from.
+    /// MPF's index.
     std::optional<QByteArray> Mpf;
-    std::uint64_t MpfBase = 0;
     /// Every other segment before the first scan, in its order, with its bytes.
     std::vector<QByteArray> Others;
     QByteArray Picture;
@@ -45,7 +43,6 @@ struct JpegParts {
                 Photoshop += data.sliced(photoshopPrefix.size());
             } else if (segment->Code == JpegSegment::App2 && !Mpf && data.startsWith(mpfPrefix)) {
                 Mpf = data.sliced(mpfPrefix.size());
-                MpfBase = segment->DataAt + mpfPrefix.size();
             } else if (segment->Code != JpegSegment::StartOfImage) {
                 Others.push_back(bytes.sliced(static_cast<qsizetype>(segment->At),
                                               static_cast<qsizetype>(segment->End() - segment->At)));
@@ -74,50 +71,39 @@ QString SegmentName(const QByteArray& segment) {
     return QStringLiteral("its application segment %1").arg(code, 2, 16, QChar(u'0')).toUpper();
 }
 
-/// MPF's pictures: their attributes, sizes and what depends on them, and where each stands in the file.
-struct MpfPictures {
-    QByteArray Descriptions;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> Places;
-};
-
-MpfPictures PicturesOf(const QByteArray& mpf, std::uint64_t base) {
-    MpfPictures pictures;
-    const TiffDirectory index(MediaInput::FromBytes(mpf));
-    for (const TiffEntry& entry : index.Entries()) {
-        if (entry.Tag != mpEntries || entry.IsInline())
-            continue;
-        const QByteArray entries =
-            mpf.mid(static_cast<qsizetype>(index.Number32(entry.Field.data())), static_cast<qsizetype>(entry.Size()));
-        for (qsizetype at = 0; at + mpEntrySize <= entries.size(); at += mpEntrySize) {
-            const auto number = [&](qsizetype offset) {
-                return index.IsBigEndian() ? BigEndian<std::uint32_t>(entries, at + offset)
-                                           : LittleEndian<std::uint32_t>(entries, at + offset);
-            };
-            QByteArray description = entries.sliced(at, mpEntrySize);
-            description.replace(8, 4, QByteArray(4, '\0'));
-            pictures.Descriptions += description;
-            // The first picture, at offset 0, is the file's own.
-            if (number(8) != 0)
-                pictures.Places.emplace_back(base + number(8), number(4));
-        }
-    }
-    return pictures;
+/// MPF's index segment with the pictures' offsets cleared, which follow what moves between it and them.
+QByteArray IndexWithoutOffsets(const QByteArray& bytes, const MultiPictureIndex& index) {
+    const auto at = static_cast<qsizetype>(index.Segment.At);
+    QByteArray segment = bytes.sliced(at, static_cast<qsizetype>(index.Segment.End()) - at);
+    for (const MultiPictureIndex::Picture& picture : index.Pictures)
+        segment.replace(static_cast<qsizetype>(picture.OffsetAt) - at, 4, QByteArray(4, '\0'));
+    return segment;
 }
 
-QString MpfLoss(const JpegParts& old, const MediaInput& before, const JpegParts& now, const MediaInput& after) {
+/// Where each picture but the file's own stands, and its size.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> PlacesOf(const MultiPictureIndex& index) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
+    for (const MultiPictureIndex::Picture& picture : index.Pictures)
+        if (const std::optional<std::uint64_t> start = index.StartOf(picture))
+            places.emplace_back(*start, picture.Size);
+    return places;
+}
+
+QString MpfLoss(const JpegParts& old, const MediaInput& beforeInput, const QByteArray& before, const JpegParts& now,
+                const MediaInput& afterInput, const QByteArray& after) {
     if (!old.Mpf && !now.Mpf)
         return {};
+    const QString index = QStringLiteral("its MPF index of the pictures that it holds");
     if (!old.Mpf || !now.Mpf)
-        return QStringLiteral("its MPF index of the pictures that it holds");
-    // The index's own tags, but for where the pictures stand, which follows what moved.
-    Allowed none;
-    OldCopies ignored;
-    if (const QString loss = TiffStructureLoss(MediaInput::FromBytes(*old.Mpf), MediaInput::FromBytes(*now.Mpf), none,
-                                               TiffHome::Embedded, ignored, {mpEntries});
-        !loss.isEmpty())
-        return QStringLiteral("its MPF index of the pictures that it holds");
-    const MpfPictures was = PicturesOf(*old.Mpf, old.MpfBase), is = PicturesOf(*now.Mpf, now.MpfBase);
-    if (was.Descriptions != is.Descriptions || !HoldTheSameBytes(before, was.Places, after, is.Places))
+        return index;
+    const std::optional<MultiPictureIndex> was = ReadMultiPictureIndex(before), is = ReadMultiPictureIndex(after);
+    // One that cannot be read is kept as it stands.
+    if (!was || !is)
+        return was || is || *old.Mpf != *now.Mpf ? index : QString();
+    if (IndexWithoutOffsets(before, *was) != IndexWithoutOffsets(after, *is) ||
+        was->Pictures.size() != is->Pictures.size())
+        return index;
+    if (!HoldTheSameBytes(beforeInput, PlacesOf(*was), afterInput, PlacesOf(*is)))
         return QStringLiteral("the other pictures that it holds, which would no longer stand where its MPF index says");
     return {};
 }
@@ -149,7 +135,7 @@ QString JpegLoss(const MediaInput& beforeInput, const MediaInput& afterInput, co
         return Refusal(loss);
     if (const QString loss = PhotoshopLoss(old.Photoshop, now.Photoshop, allowed, copies); !loss.isEmpty())
         return Refusal(loss);
-    if (const QString loss = MpfLoss(old, beforeInput, now, afterInput); !loss.isEmpty())
+    if (const QString loss = MpfLoss(old, beforeInput, before, now, afterInput, after); !loss.isEmpty())
         return Refusal(loss);
     return OldCopiesLoss(beforeInput, afterInput, copies);
 }

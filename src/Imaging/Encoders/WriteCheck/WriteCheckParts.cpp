@@ -1,6 +1,7 @@
 #include "Imaging/Encoders/WriteCheck/WriteCheckParts.h"
 
-#include "Imaging/Encoders/WriteCheck/PhotoshopResources.h"
+#include "Imaging/Codecs/Formats/PhotoshopResources.h"
+#include "Imaging/Encoders/WriteCheck/IptcDataSets.h"
 #include "Imaging/Encoders/WriteCheck/XmpProperties.h"
 #include "Imaging/Metadata/Display/MetadataItemTable.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
@@ -8,6 +9,8 @@
 #include <QByteArrayMatcher>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace Vistaloom::WriteCheck {
 namespace {
@@ -181,6 +184,27 @@ qsizetype CountIn(const std::vector<QByteArray>& values, const QByteArray& needl
     for (const QByteArray& value : values)
         count += value.count(needle);
     return count;
+}
+
+/// Each record of a block of Photoshop resources by its id, as its name and data, in its order; what follows the last
+/// whole one under no id, so that it too is compared.
+std::multimap<std::optional<std::uint16_t>, QByteArray> RecordsOf(const QByteArray& block) {
+    std::multimap<std::optional<std::uint16_t>, QByteArray> records;
+    qsizetype end = 0;
+    for (const PhotoshopResource& resource : PhotoshopResourcesOf(block)) {
+        records.emplace(resource.Id,
+                        block.sliced(resource.At + 6, resource.DataAt + resource.DataSize - resource.At - 6));
+        end = resource.End;
+    }
+    if (end < block.size())
+        records.emplace(std::nullopt, block.sliced(end));
+    return records;
+}
+
+/// The data of a record as `RecordsOf` holds it: after its name and size.
+QByteArray DataOf(const QByteArray& record) {
+    const qsizetype sizeAt = (static_cast<unsigned char>(record.front()) + 2) & ~1;
+    return record.sliced(sizeAt + 4);
 }
 
 } // namespace
@@ -374,35 +398,35 @@ QString IptcLoss(const QByteArray& before, const QByteArray& after, const Allowe
 QString PhotoshopLoss(const QByteArray& before, const QByteArray& after, const Allowed& allowed, OldCopies& copies) {
     if (before == after)
         return {};
-    const PhotoshopResourceMap old = ReadPhotoshopResources(before), now = ReadPhotoshopResources(after);
-    std::set<std::pair<QByteArray, std::uint16_t>> numbers;
-    for (const auto& [number, resource] : old)
-        numbers.insert(number);
-    for (const auto& [number, resource] : now)
-        numbers.insert(number);
+    const auto old = RecordsOf(before), now = RecordsOf(after);
+    std::set<std::optional<std::uint16_t>> ids;
+    for (const auto& [id, record] : old)
+        ids.insert(id);
+    for (const auto& [id, record] : now)
+        ids.insert(id);
     const bool isIptcAsked = !allowed.IptcDataSets.empty();
-    for (const auto& number : numbers) {
-        const auto [oldFirst, oldEnd] = old.equal_range(number);
-        const auto [nowFirst, nowEnd] = now.equal_range(number);
-        std::vector<PhotoshopResource> was, is;
+    for (const auto& id : ids) {
+        const auto [oldFirst, oldEnd] = old.equal_range(id);
+        const auto [nowFirst, nowEnd] = now.equal_range(id);
+        std::vector<QByteArray> was, is;
         for (auto each = oldFirst; each != oldEnd; ++each)
             was.push_back(each->second);
         for (auto each = nowFirst; each != nowEnd; ++each)
             is.push_back(each->second);
         if (was == is)
             continue;
-        const bool isPhotoshops = number.first == "8BIM";
-        if (isPhotoshops && number.second == IptcResource && was.size() <= 1 && is.size() <= 1) {
-            const QString loss = IptcLoss(was.empty() ? QByteArray() : was.front().Data,
-                                          is.empty() ? QByteArray() : is.front().Data, allowed, copies);
+        if (id == PhotoshopResourceId::IptcRecords && was.size() <= 1 && is.size() <= 1) {
+            const QString loss = IptcLoss(was.empty() ? QByteArray() : DataOf(was.front()),
+                                          is.empty() ? QByteArray() : DataOf(is.front()), allowed, copies);
             if (!loss.isEmpty())
                 return loss;
             continue;
         }
         // The digest of the IPTC block follows it.
-        if (isPhotoshops && number.second == IptcDigestResource && isIptcAsked)
+        if (id == PhotoshopResourceId::IptcDigest && isIptcAsked)
             continue;
-        return QStringLiteral("the %1 of its Photoshop resources").arg(PhotoshopResourceName(number.second));
+        return id ? QStringLiteral("the %1 of its Photoshop resources").arg(PhotoshopResourceName(*id))
+                  : QStringLiteral("the end of its Photoshop resources");
     }
     return {};
 }
@@ -416,10 +440,18 @@ QString OldCopiesLoss(const MediaInput& before, const MediaInput& after, const O
     if (distinct.empty())
         return {};
     const std::vector<QByteArray> needles(distinct.begin(), distinct.end());
+    const std::set<QByteArray> distinctNow(copies.Now.begin(), copies.Now.end());
+    const std::vector<QByteArray> nowValues(distinctNow.begin(), distinctNow.end());
     const std::vector<qsizetype> inBefore = CountIn(before, needles), inAfter = CountIn(after, needles);
+    // A new value stands in every place that holds it, XMP's as well as the block's whose copies were counted: an old
+    // one that it contains, such as a title that a longer one begins with, is no old copy there.
+    const std::vector<qsizetype> nowInAfter = CountIn(after, nowValues);
     for (std::size_t index = 0; index < needles.size(); ++index) {
         const qsizetype elsewhereBefore = inBefore[index] - CountIn(copies.Old, needles[index]);
-        const qsizetype elsewhereAfter = inAfter[index] - CountIn(copies.Now, needles[index]);
+        qsizetype inNewValues = 0;
+        for (std::size_t now = 0; now < nowValues.size(); ++now)
+            inNewValues += nowInAfter[now] * nowValues[now].count(needles[index]);
+        const qsizetype elsewhereAfter = inAfter[index] - std::max(inNewValues, CountIn(copies.Now, needles[index]));
         if (elsewhereAfter > std::max<qsizetype>(elsewhereBefore, 0))
             return QStringLiteral("The change was not saved: an old copy of what it changes or removes would have "
                                   "stayed in the file's bytes, where other programs could still read it. The file is "

@@ -1,6 +1,7 @@
-#include "Imaging/Encoders/WriteCheck/PhotoshopResources.h"
+#include "Imaging/Encoders/WriteCheck/IptcDataSets.h"
 
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/PhotoshopResources.h"
 
 #include <QStringDecoder>
 
@@ -32,31 +33,6 @@ bool IsUtf8(const QByteArray& bytes) {
 }
 
 } // namespace
-
-PhotoshopResourceMap ReadPhotoshopResources(const QByteArray& resources) {
-    PhotoshopResourceMap map;
-    qsizetype at = 0;
-    while (at + 12 <= resources.size()) {
-        const QByteArray signature = resources.sliced(at, 4);
-        const auto number = BigEndian<std::uint16_t>(resources, at + 4);
-        const qsizetype nameSize = ByteAt(resources, at + 6);
-        // The name is a Pascal string padded to an even length, its length byte included.
-        const qsizetype sizeAt = at + 6 + ((nameSize + 2) & ~qsizetype{1});
-        if (!HasBytes(resources, sizeAt, 4))
-            break;
-        const qsizetype size = BigEndian<std::uint32_t>(resources, sizeAt);
-        const qsizetype dataAt = sizeAt + 4;
-        if (size > resources.size() - dataAt)
-            break;
-        map.emplace(std::pair(signature, number),
-                    PhotoshopResource{resources.sliced(at + 6, sizeAt - at - 6), resources.sliced(dataAt, size)});
-        at = dataAt + ((size + 1) & ~qsizetype{1});
-    }
-    if (at < resources.size())
-        map.emplace(std::pair(QByteArray("rest"), 0),
-                    PhotoshopResource{{}, resources.sliced(std::min(at, resources.size()))});
-    return map;
-}
 
 IptcDataSets ReadIptcDataSets(const QByteArray& iptc) {
     IptcDataSets sets;
@@ -104,12 +80,12 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> IptcDataSetOf(std::string_v
 
 QString PhotoshopResourceName(std::uint16_t number) {
     switch (number) {
-    case 0x03ED: return QStringLiteral("resolution");
-    case 0x0404: return QStringLiteral("IPTC block");
-    case 0x0409:
-    case 0x040C: return QStringLiteral("thumbnail");
+    case PhotoshopResourceId::ResolutionInfo: return QStringLiteral("resolution");
+    case PhotoshopResourceId::IptcRecords: return QStringLiteral("IPTC block");
+    case PhotoshopResourceId::OldThumbnail:
+    case PhotoshopResourceId::Thumbnail: return QStringLiteral("thumbnail");
     case 0x040F: return QStringLiteral("color profile");
-    case 0x0425: return QStringLiteral("IPTC digest");
+    case PhotoshopResourceId::IptcDigest: return QStringLiteral("IPTC digest");
     default: return QStringLiteral("resource %1").arg(number);
     }
 }

@@ -1,30 +1,17 @@
-// Photoshop's image resources and the IPTC data sets that one of them holds, as the metadata write check compares
-// them. Any thread.
+// The IPTC data sets that Photoshop's resources hold, and the names that the metadata write check gives them and the
+// resources for the user. Any thread.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace Vistaloom {
-
-struct PhotoshopResource {
-    QByteArray Name;
-    QByteArray Data;
-
-    bool operator==(const PhotoshopResource&) const = default;
-};
-
-/// Each resource by its signature and number, in its order; what follows the last whole one as "rest".
-using PhotoshopResourceMap = std::multimap<std::pair<QByteArray, std::uint16_t>, PhotoshopResource>;
-PhotoshopResourceMap ReadPhotoshopResources(const QByteArray& resources);
-
-inline constexpr std::uint16_t IptcResource = 0x0404;
-inline constexpr std::uint16_t IptcDigestResource = 0x0425;
 
 /// The data sets of an IPTC block by record and number, each list in its order. Texts of a block that does not name
 /// its character set are taken as readers take them: UTF-8 where they are, otherwise Latin-1.
