@@ -40,8 +40,17 @@ bool HoldTheSameBytes(const MediaInput& a, const std::vector<std::pair<std::uint
     for (std::size_t index = 0; index < aPieces.size(); ++index) {
         const auto [aAt, size] = aPieces[index];
         const auto [bAt, bSize] = bPieces[index];
-        if (size != bSize)
-            return false;
+        // A piece that the old block's end cut, as some cameras' thumbnails are, is kept by one that holds its bytes
+        // and then the zeros that the grown block pads it with.
+        if (size != bSize) {
+            const bool isCut = size < bSize && aAt + size == a.Size();
+            if (!isCut)
+                return false;
+            const QByteArray padding = b.Read(bAt + size, bSize - size);
+            if (static_cast<std::uint64_t>(padding.size()) != bSize - size ||
+                !std::ranges::all_of(padding, [](char c) { return c == '\0'; }))
+                return false;
+        }
         // The same place of the same bytes needs no reading.
         if (&a == &b && aAt == bAt)
             continue;
