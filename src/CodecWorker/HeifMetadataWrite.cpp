@@ -512,13 +512,17 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     Exiv2::ByteOrder exifOrder = Exiv2::bigEndian;
     const ItemInfo* exifItem = meta.DescribingItem("Exif");
     const ItemInfo* xmpItem = meta.DescribingItem("mime", xmpContentType);
+    // The item's bytes before its TIFF structure: the offset to it, and the header that may come first.
+    QByteArray exifHeader, exifTiff;
     if (exifItem) {
         const QByteArray data = meta.ItemData(exifItem->Id);
-        QByteArrayView tiff = QByteArrayView(data).sliced(
-            std::min<qsizetype>(data.size(), qsizetype{4} + BigEndian<std::uint32_t>(data, 0)));
-        if (tiff.startsWith(QByteArrayView("Exif\0\0", 6)))
-            tiff = tiff.sliced(6);
-        exifOrder = Exiv2::ExifParser::decode(blocks.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
+        qsizetype tiffAt = std::min<qsizetype>(data.size(), qsizetype{4} + BigEndian<std::uint32_t>(data, 0));
+        if (QByteArrayView(data).sliced(tiffAt).startsWith(QByteArrayView("Exif\0\0", 6)))
+            tiffAt += 6;
+        exifHeader = data.first(tiffAt);
+        exifTiff = data.sliced(tiffAt);
+        exifOrder =
+            Exiv2::ExifParser::decode(blocks.Exif, UnsignedData(exifTiff), static_cast<std::uint32_t>(exifTiff.size()));
     }
     if (xmpItem) {
         std::optional<Exiv2::XmpData> xmp = DecodeXmp(meta.ItemData(xmpItem->Id));
@@ -567,14 +571,22 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     };
     if (EncodeXmp(blocks.Xmp) != EncodeXmp(before.Xmp))
         place(xmpItem, "mime", xmpContentType, QByteArray::fromStdString(EncodeXmp(blocks.Xmp)));
-    {
+    // A block the file has is changed by the same editor as a JPEG's, so that a maker note and everything else that
+    // is not asked keep their bytes and places; a new one is written whole.
+    if (exifItem && !blocks.Exif.empty()) {
+        QByteArray edited;
+        try {
+            edited = EditExifStructure(exifTiff, before.Exif, blocks.Exif);
+        } catch (const Refused& refused) {
+            return {.Refusal = refused.Why};
+        }
+        if (edited != exifTiff)
+            place(exifItem, "Exif", {}, exifHeader + edited);
+    } else {
         Exiv2::Blob blob;
         if (!blocks.Exif.empty())
             Exiv2::ExifParser::encode(blob, exifOrder, blocks.Exif);
-        Exiv2::Blob old;
-        if (!before.Exif.empty())
-            Exiv2::ExifParser::encode(old, exifOrder, before.Exif);
-        if (blob != old) {
+        if (!blob.empty() || !before.Exif.empty()) {
             QByteArray data;
             if (!blob.empty()) {
                 Put(data, 6, 4);

@@ -479,6 +479,48 @@ QByteArray Encoded(const Exiv2::IptcData& iptc) {
     return QByteArray(reinterpret_cast<const char*>(encoded.pData_), encoded.size_);
 }
 
+/// The data sets of one IPTC block with the changes from `before` to `after` made to it: a key whose values changed
+/// takes the new ones, and every data set that was not asked keeps its own, which may differ from those that Exiv2
+/// read from the page's other block.
+Exiv2::IptcData WithIptcChanges(const QByteArrayView block, const Exiv2::IptcData& before,
+                                const Exiv2::IptcData& after) {
+    Exiv2::IptcData own;
+    if (!block.isEmpty())
+        Exiv2::IptcParser::decode(own, UnsignedData(block), static_cast<std::uint32_t>(block.size()));
+    const auto valuesOf = [](const Exiv2::IptcData& data, const std::string& key) {
+        std::vector<std::string> values;
+        for (const Exiv2::Iptcdatum& datum : data)
+            if (datum.key() == key)
+                values.push_back(datum.toString());
+        return values;
+    };
+    std::set<std::string> keys;
+    for (const Exiv2::IptcData* data : {&before, &after})
+        for (const Exiv2::Iptcdatum& datum : *data)
+            keys.insert(datum.key());
+    for (const std::string& key : keys) {
+        if (valuesOf(before, key) == valuesOf(after, key))
+            continue;
+        for (auto datum = own.begin(); datum != own.end();)
+            datum = datum->key() == key ? own.erase(datum) : std::next(datum);
+        for (const Exiv2::Iptcdatum& datum : after)
+            if (datum.key() == key)
+                own.add(datum);
+    }
+    return own;
+}
+
+/// The IPTC block of a block of Photoshop resources; empty where it has none.
+QByteArrayView IptcOfPhotoshopResources(const QByteArrayView resources) {
+    const Exiv2::byte* record = nullptr;
+    std::uint32_t headerSize = 0, size = 0;
+    if (resources.isEmpty() ||
+        Exiv2::Photoshop::locateIptcIrb(UnsignedData(resources), static_cast<long>(resources.size()), &record,
+                                        &headerSize, &size) != 0)
+        return {};
+    return QByteArrayView(reinterpret_cast<const char*>(record + headerSize), size);
+}
+
 /// Appends the page's directory with what differs between the two, and its EXIF and GPS directories where they
 /// changed, and points the file at the new one.
 void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Entries& entries, std::uint32_t next,
@@ -540,15 +582,20 @@ void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Ent
         if (resources) {
             const QByteArrayView old = tiff.ValueOf(*resources);
             const Exiv2::DataBuf irb =
-                Exiv2::Photoshop::setIptcIrb(UnsignedData(old), static_cast<long>(old.size()), blocks.Iptc);
+                Exiv2::Photoshop::setIptcIrb(UnsignedData(old), static_cast<long>(old.size()),
+                                             WithIptcChanges(IptcOfPhotoshopResources(old), before.Iptc, blocks.Iptc));
             pageChanges[PhotoshopTag] = TagValue{resources->Type == UndefinedType ? UndefinedType : ByteType,
                                                  static_cast<std::uint32_t>(irb.size_),
                                                  QByteArray(reinterpret_cast<const char*>(irb.pData_), irb.size_)};
         }
-        if (!resources || FindEntry(entries, IptcTag))
+        if (const TiffStructure::Entry* own = FindEntry(entries, IptcTag); own || !resources) {
+            const QByteArray edited =
+                own ? Encoded(WithIptcChanges(tiff.ValueOf(*own), before.Iptc, blocks.Iptc)) : iptc;
             pageChanges[IptcTag] =
-                iptc.isEmpty() ? std::nullopt
-                               : std::optional(TagValue{UndefinedType, static_cast<std::uint32_t>(iptc.size()), iptc});
+                edited.isEmpty()
+                    ? std::nullopt
+                    : std::optional(TagValue{UndefinedType, static_cast<std::uint32_t>(edited.size()), edited});
+        }
     }
 
     const Entries rebuilt = tiff.Changed(entries, pageChanges);

@@ -94,7 +94,7 @@ MetadataWriteLock::MetadataWriteLock(const std::filesystem::path& file)
 MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesystem::path& output,
                            const WorkerRequest& request, const MetadataKeySet& requested,
                            const std::function<bool(const MetadataKeySet& done)>& accept,
-                           const CancellationToken& cancellation) {
+                           const CancellationToken& cancellation, const WriteInCopyCheck& check) {
     try {
         std::error_code error;
         const std::optional<FileStatus> before = TryGetFileStatus(output);
@@ -112,6 +112,11 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
         }
         if (reply.Outcome != WorkerReply::State::Done || done.empty() || !accept(done) || !IsAsBefore(output, before))
             return {};
+        // Held up to the file before it takes its place: only what was done may differ.
+        if (check) {
+            if (const QString loses = check(MediaInput::FromDescriptor(copy), done); !loses.isEmpty())
+                throw MetadataRefusedError(loses);
+        }
         commit.Commit();
         return done;
     } catch (const OperationCanceled&) {
@@ -129,6 +134,9 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
         // So could the worker's copy of it, when the system says why: a full disk, say.
         if (error.Code())
             throw FileError(*error.Code(), output);
+        // A photo that the worker could not read where the change would go says why.
+        if (check && error.Kind() == CustomMediaIOError::Other)
+            throw DamagedMetadataRefusal(error);
         return {};
     } catch (const std::exception&) {
         return {};

@@ -1,10 +1,10 @@
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 
 #include "ExportEngine/MetadataFileWrites.h"
-#include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Imaging/Encoders/WriteCheck/MetadataWriteCheck.h"
 #include "MediaLayout/MediaPropertiesHelper.h"
 #include "Platform/FileCommit.h"
 
@@ -43,7 +43,17 @@ bool IsTiffStructure(const std::filesystem::path& file) {
 WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, bool allowInPlace, bool inPlaceOnly,
                        const CancellationToken& cancellation) {
     const WorkerRequest request = RequestFor(changes, allowInPlace, inPlaceOnly);
-    WorkerReply reply = AskWorker(input, request, cancellation);
+    WorkerReply reply;
+    try {
+        reply = AskWorker(input, request, cancellation);
+    } catch (const WorkerStoppedError&) {
+        throw;
+    } catch (const MediaLoadError& error) {
+        // A file the system could not read, or a frame that is not there, is no damage of the metadata's.
+        if (error.Code() || error.Kind() != CustomMediaIOError::Other)
+            throw;
+        throw DamagedMetadataRefusal(error);
+    }
     if (!reply.Refusal.isEmpty())
         throw MetadataRefusedError(reply.Refusal);
     if (reply.Outcome != WorkerReply::State::Done || reply.Encoded.isEmpty())
@@ -55,11 +65,12 @@ WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, 
         if (requested.contains(key.toStdString()))
             write.Done.insert(key.toStdString());
     }
-    // Before it can take the place of the user's photo, the new one is held up to it: only what was done may differ.
-    if (write.Bytes.startsWith("\xFF\xD8\xFF")) {
-        if (const QString loses = WhatJpegRewriteLoses(input.ReadAll(), write.Bytes, write.Done); !loses.isEmpty())
-            throw MetadataRefusedError(loses);
-    }
+    // Before it can take the place of the user's photo, the new one is held up to it, whatever it is: only what was
+    // done may differ.
+    if (const QString loses = WhatMetadataWriteLoses(input, MediaInput::FromBytes(write.Bytes),
+                                                     {.Keys = write.Done, .Page = changes.FrameIndex.value_or(0)});
+        !loses.isEmpty())
+        throw MetadataRefusedError(loses);
     return write;
 }
 
@@ -83,6 +94,15 @@ bool Commit(const std::filesystem::path& output, const std::optional<FileStatus>
 } // namespace
 
 MetadataRefusedError::MetadataRefusedError(const QString& why) : std::runtime_error(why.toStdString()) {}
+
+MetadataRefusedError DamagedMetadataRefusal(const MediaLoadError& error) {
+    // The worker's own words name the damage where it has more to say than that there is some.
+    const QString detail = QString::fromUtf8(error.what());
+    const bool isPlain = detail == QString::fromUtf8(MediaLoadError::Damaged().what());
+    return MetadataRefusedError(QStringLiteral("The file was not changed: its metadata is damaged where the change "
+                                               "would go%1, and writing it again could lose what it holds.")
+                                    .arg(isPlain ? QString() : QStringLiteral(" (%1)").arg(detail)));
+}
 
 MetadataKeySet MetadataChanges::Requested() const {
     MetadataKeySet keys(ToRemove.begin(), ToRemove.end());
@@ -145,7 +165,11 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
             changes, allowTryModifyOutputInPlace && FileTypeSupportsInPlaceMetadataWriting(input.extension().native()),
             false);
         request.Wanted = Operation::WriteMetadataInCopy;
-        return WriteInCopy(input, output, request, requested, accept, cancellation);
+        const auto check = [&](const MediaInput& copy, const MetadataKeySet& done) {
+            return WhatMetadataWriteLoses(MediaInput::Open(input), copy,
+                                          {.Keys = done, .Page = changes.FrameIndex.value_or(0)});
+        };
+        return WriteInCopy(input, output, request, requested, accept, cancellation, check);
     }
     const bool isSameFile = IsSameFile(input, output);
     const std::optional<FileStatus> before = isSameFile ? TryGetFileStatus(output) : std::nullopt;

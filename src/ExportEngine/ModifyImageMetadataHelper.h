@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Imaging/Codecs/MediaInput.h"
+#include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Encoders/ExportFormats.h"
 #include "Imaging/Metadata/PropertyMap.h"
 #include "MediaLayout/CustomFlipRotation.h"
@@ -36,6 +37,9 @@ class MetadataRefusedError : public std::runtime_error {
 public:
     explicit MetadataRefusedError(const QString& why);
 };
+
+/// The refusal of a change to a photo whose metadata a worker could not read where the change would go.
+MetadataRefusedError DamagedMetadataRefusal(const MediaLoadError& error);
 
 namespace ModifyImageMetadataHelper {
 

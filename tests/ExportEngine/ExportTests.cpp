@@ -574,6 +574,26 @@ TEST(Export, ABlockMadeForATurnSaysThePicturesOwnResolution) {
     EXPECT_EQ(tags.Integer(TiffTag::ResolutionUnit), 2U);
 }
 
+// A JPEG with EXIF turns by its tag only where its first block holds one: one without is refused, saying so, and is
+// left without a tag it never had.
+TEST(Export, AMetadataOnlyRotationOfAJpegWithoutTheTagIsRefusedWithWhy) {
+    const TemporaryFolder folder;
+    const std::string original = MakeJpeg({.Size = {40, 30}, .CameraManufacturer = "Harbour Cameras"});
+    ASSERT_FALSE(ReadJpegExif(QByteArray::fromStdString(original)).isEmpty());
+    const auto file = folder.Write("photo.jpg", original);
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->FlipRotation.Rotation = 90;
+    QString reason;
+    EXPECT_NE(Await(ExportImageHelper::ExportImage(file, file, options, true, {}, NameCollisionOption::ReplaceExisting,
+                                                   &reason)),
+              CustomExportResult::Success);
+    EXPECT_EQ(reason,
+              "The photo's first EXIF block holds no orientation to turn by, so only its pixels can be turned.");
+    EXPECT_EQ(folder.Read("photo.jpg"), original);
+}
+
 // A turn that brings the picture upright again sets the tag to normal; leaving it as it was is no success.
 TEST(Export, AMetadataOnlyRotationBackToUprightSetsNormal) {
     const TemporaryFolder folder;

@@ -21,6 +21,7 @@
 
 #include <fstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -357,7 +358,12 @@ TEST(MetadataFormats, LeavesDamagedFilesAsTheyWere) {
         for (const std::size_t size : {original.size() / 2, std::size_t{40}}) {
             const std::string damaged = original.substr(0, size);
             const auto file = folder.Write(std::string("damaged") + format.extension, damaged);
-            EXPECT_TRUE(ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", QString("x")}}}, true).empty());
+            // Nothing is written, and where the damage lies where the change would go, the refusal says so.
+            try {
+                EXPECT_TRUE(ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", QString("x")}}}, true).empty());
+            } catch (const MetadataRefusedError& error) {
+                EXPECT_THAT(error.what(), testing::HasSubstr("metadata is damaged"));
+            }
             EXPECT_EQ(folder.Read(std::string("damaged") + format.extension), damaged);
         }
     }

@@ -2,11 +2,11 @@
 #include "ExportEngine/MetadataKeyCases.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
-#include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/ImageEncoder.h"
+#include "Imaging/Encoders/WriteCheck/MetadataWriteCheck.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Platform/FileError.h"
@@ -122,24 +122,30 @@ TEST(ModifyImageMetadata, WritesTheGpsVersionAsFourBytes) {
 TEST(ModifyImageMetadata, LeavesTheFileAsItWasOnFailure) {
     const TemporaryFolder folder;
     const std::string original = Testing::CameraJpeg();
+    // A file whose metadata cannot be read where the change would go is refused with why.
     const struct {
         const char* name;
         MetadataChanges changes;
         std::string content;
-        MetadataKeySet expected;
+        const char* why = nullptr;
     } cases[] = {
-        {"a control character in a title", {.ToSet = {{"System.Title", QString("a\x01")}}}, original, {}},
-        {"an unknown key", {.ToSet = {{"System.Nothing", QString("x")}}}, original, {}},
-        {"a latitude past the pole", {.ToSet = {{"System.GPS.LatitudeDecimal", 91.0}}}, original, {}},
-        {"a frame the file lacks", {.ToSet = {{"System.Title", QString("x")}}, .FrameIndex = 1}, original, {}},
-        {"a damaged file", {.ToSet = {{"System.Title", QString("x")}}}, original.substr(0, 40), {}},
-        {"not a JPEG", {.ToSet = {{"System.Title", QString("x")}}}, "not a picture at all", {}},
-        {"nothing to do", {}, original, {}},
+        {"a control character in a title", {.ToSet = {{"System.Title", QString("a\x01")}}}, original},
+        {"an unknown key", {.ToSet = {{"System.Nothing", QString("x")}}}, original},
+        {"a latitude past the pole", {.ToSet = {{"System.GPS.LatitudeDecimal", 91.0}}}, original},
+        {"a frame the file lacks", {.ToSet = {{"System.Title", QString("x")}}, .FrameIndex = 1}, original},
+        {"a damaged file", {.ToSet = {{"System.Title", QString("x")}}}, original.substr(0, 40), "metadata is damaged"},
+        {"not a JPEG", {.ToSet = {{"System.Title", QString("x")}}}, "not a picture at all"},
+        {"nothing to do", {}, original},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         const auto file = folder.Write("photo.jpg", test.content);
-        EXPECT_EQ(ModifyImageMetadata(file, file, test.changes, true), test.expected);
+        try {
+            EXPECT_EQ(ModifyImageMetadata(file, file, test.changes, true), MetadataKeySet{});
+            EXPECT_FALSE(test.why) << "not refused";
+        } catch (const MetadataRefusedError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(test.why ? test.why : "not refused"));
+        }
         EXPECT_EQ(folder.Read("photo.jpg"), test.content);
     }
 }
@@ -432,7 +438,8 @@ TEST(ModifyImageMetadata, MetadataKept) {
                 done = ModifyImageMetadata(file, file, {.ToSet = {{key, value}}}, true);
             } catch (const MetadataRefusedError& error) {
                 EXPECT_THAT(error.what(),
-                            testing::AnyOf(testing::HasSubstr("does not fit"), testing::HasSubstr("cannot be read")));
+                            testing::AnyOf(testing::HasSubstr("does not fit"), testing::HasSubstr("cannot be read"),
+                                           testing::HasSubstr("was not saved")));
             }
             const std::string written = folder.Read("photo.jpg");
             if (done.empty()) {
@@ -441,9 +448,9 @@ TEST(ModifyImageMetadata, MetadataKept) {
             }
             EXPECT_EQ(done, MetadataKeySet{key});
             EXPECT_TRUE(ReadsBack(Read(file), {key, value}));
-            EXPECT_EQ(
-                WhatJpegRewriteLoses(QByteArray::fromStdString(original), QByteArray::fromStdString(written), done),
-                QString());
+            EXPECT_EQ(WhatMetadataWriteLoses(QByteArray::fromStdString(original), QByteArray::fromStdString(written),
+                                             {.Keys = done}),
+                      QString());
             // A text that EXIF has no place for leaves the camera's block byte for byte.
             if (key != std::string(DateTaken) && key != std::string(Latitude) &&
                 original.find(camera) != std::string::npos)
@@ -462,18 +469,21 @@ TEST(ModifyImageMetadata, MetadataKept) {
             if (result != CustomExportResult::Success) {
                 EXPECT_THAT(reason.toStdString(),
                             testing::AnyOf(testing::HasSubstr("does not fit"), testing::HasSubstr("no room"),
-                                           testing::HasSubstr("was not saved")));
+                                           testing::HasSubstr("was not saved"),
+                                           testing::HasSubstr("holds no orientation")));
                 EXPECT_FALSE(std::filesystem::exists(output));
                 continue;
             }
             const std::string written = folder.Read("export.jpg");
             const std::set<std::string, std::less<>> turned{std::string(Orientation)};
             if (options->ModifyMetadataOnly)
-                EXPECT_EQ(WhatJpegRewriteLoses(QByteArray::fromStdString(original), QByteArray::fromStdString(written),
-                                               turned, options->EmbedThumbnail.value_or(false)),
-                          QString());
+                EXPECT_EQ(
+                    WhatMetadataWriteLoses(QByteArray::fromStdString(original), QByteArray::fromStdString(written),
+                                           {.Keys = turned, .IsThumbnailNew = options->EmbedThumbnail.value_or(false)}),
+                    QString());
             else if (isTurnable)
-                EXPECT_EQ(WhatJpegRewriteLoses(CarriedSegments(original), CarriedSegments(written), turned, true),
+                EXPECT_EQ(WhatMetadataWriteLoses(CarriedSegments(original), CarriedSegments(written),
+                                                 {.Keys = turned, .IsThumbnailNew = true}),
                           QString());
             // A camera's photo says a size or a resolution of its own, which the export writes as the output's: its
             // blocks and comments are counted.

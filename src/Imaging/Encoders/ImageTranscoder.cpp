@@ -1,6 +1,5 @@
 #include "Imaging/Encoders/ImageTranscoder.h"
 
-#include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
 #include "Imaging/Codecs/Formats/OrientationPatch.h"
 #include "Imaging/Codecs/Formats/PhotoshopResources.h"
@@ -10,6 +9,7 @@
 #include "Imaging/Encoders/EmbeddedProfile.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/JpegQuality.h"
+#include "Imaging/Encoders/WriteCheck/MetadataWriteCheck.h"
 #include "Imaging/Render/ImagePipeline.h"
 #include "Imaging/Render/ImageRenderer.h"
 
@@ -487,6 +487,12 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
             WorkerRequest request{.Wanted = WorkerRequest::Operation::WriteMetadata};
             request.Options.FrameIndex = options.FrameIndex + static_cast<std::uint32_t>(index);
             request.Write.Set.emplace(PropertyKeys::Orientation, static_cast<std::uint16_t>(orientation));
+            // A JPEG with EXIF turns by its tag only where its first block, the one readers take, holds one, and then
+            // in every block that does: by length-keeping changes, which add no tag. One without EXIF gains the block
+            // that it needs.
+            const bool isTagOnly = *own == CustomExportImageFormat::Jpeg && !ReadJpegExif(bytes).isEmpty();
+            request.Write.AllowInPlace = isTagOnly;
+            request.Write.InPlaceOnly = isTagOnly;
             WorkerReply reply;
             try {
                 reply = AskWorker(MediaInput::FromBytes(bytes), request, cancellation);
@@ -497,18 +503,24 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
             if (!reply.Refusal.isEmpty())
                 throw MediaLoadError(CustomMediaIOError::Other, reply.Refusal.toStdString());
             if (reply.Outcome != WorkerReply::State::Done ||
-                !reply.KeysDone.contains(QLatin1StringView(PropertyKeys::Orientation)))
+                !reply.KeysDone.contains(QLatin1StringView(PropertyKeys::Orientation))) {
+                if (isTagOnly)
+                    throw MediaLoadError(CustomMediaIOError::Other,
+                                         "The photo's first EXIF block holds no orientation to turn by, so only its "
+                                         "pixels can be turned.");
                 return CustomTranscodeResult::MetadataRotationError;
+            }
             bytes = std::move(reply.Encoded);
         }
-        if (*own == CustomExportImageFormat::Jpeg) {
-            if (options.EmbedThumbnail)
-                EmbedJpegThumbnail(bytes, media, options, cancellation);
-            // Held up to the file as the metadata edits are: only the orientation and the thumbnail may differ.
-            if (const QString loses = WhatJpegRewriteLoses(original, bytes, keys, options.EmbedThumbnail);
-                !loses.isEmpty())
-                throw MediaLoadError(CustomMediaIOError::Other, loses.toStdString());
-        }
+        const bool isThumbnailNew = *own == CustomExportImageFormat::Jpeg && options.EmbedThumbnail;
+        if (isThumbnailNew)
+            EmbedJpegThumbnail(bytes, media, options, cancellation);
+        // Held up to the file as the metadata edits are: only the orientation, of every page turned, and the thumbnail
+        // may differ.
+        if (const QString loses = WhatMetadataWriteLoses(
+                original, bytes, {.Keys = keys, .Page = std::nullopt, .IsThumbnailNew = isThumbnailNew});
+            !loses.isEmpty())
+            throw MediaLoadError(CustomMediaIOError::Other, loses.toStdString());
         output.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return CustomTranscodeResult::Success;
     }

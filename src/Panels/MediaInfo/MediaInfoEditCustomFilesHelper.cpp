@@ -176,7 +176,7 @@ MetadataKeySet WriteFileMetadata(const std::filesystem::path& file, const Metada
 Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files,
                                                            MetadataChanges changes,
                                                            MetadataErrorCallback getErrorCallback,
-                                                           CancellationToken stop) {
+                                                           CancellationToken stop, std::shared_ptr<QString> reason) {
     std::erase_if(files, [](const CustomFilePtr& file) { return !file || !file->File(); });
     if (files.empty())
         co_return ModifyFilesResult{};
@@ -196,12 +196,14 @@ Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& wo
         const std::filesystem::path path = files.front()->File()->Path();
         // Named by an end that waits for it, and by one that cannot, as lost.
         job.BeginFile(path.empty() ? files.front()->File()->Name() : QString::fromStdString(path.native()));
-        auto [written, reason, isStopped] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest, stop);
+        auto [written, why, isStopped] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest, stop);
         if (isStopped)
             co_return std::nullopt;
-        // The field says that it failed; why is said once, here.
-        if (!reason.isEmpty())
-            ShowError(&workspace, FailureText(*state, written, files.front()->File()->Name(), reason));
+        // The field says that it failed; why is said once, beside it where the caller has room, else here.
+        if (reason)
+            *reason = why;
+        else if (!why.isEmpty())
+            ShowError(&workspace, FailureText(*state, written, files.front()->File()->Name(), why));
         state->Result.emplace_back(files.front(), std::move(written));
         co_return state->Result;
     }

@@ -336,12 +336,13 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
     save.SinceWriting.start();
     if (!waitingCheck->isActive())
         waitingCheck->start();
+    const auto reason = std::make_shared<QString>();
     const auto outcome = co_await Files::ModifyFilesMetadata(
         workspace, files, changes,
         [succeeded, failure = row.FailureText](const MetadataKeySet& written) {
             return succeeded(written) ? QString() : failure;
         },
-        save.Stop.Token());
+        save.Stop.Token(), reason);
     const bool isGivenUp = save.Stop.IsCancellationRequested();
     EndSaveWrite(save);
     // The editor belongs to the files shown now: of others, only the files themselves change.
@@ -358,8 +359,9 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
     // Each file is judged by the field's own check, so that half a change never reads as saved.
     if (std::ranges::none_of(result, [&](const auto& entry) { return succeeded(entry.second); })) {
         saving.Clear();
+        // With why one file failed, such as what a change would have cost it, in words the user can act on.
         if (isShown)
-            viewModel.SetError(field, row.FailureText);
+            viewModel.SetError(field, reason->isEmpty() ? row.FailureText : row.FailureText + " " + *reason);
         co_return;
     }
 

@@ -3,6 +3,8 @@
 #include "Panels/MediaInfo/MediaInfoEditManager.h"
 #include "Panels/MediaInfo/MediaInfoFileRename.h"
 #include "Support/Media/FormatFixtures.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/Media/MetadataFixtures.h"
 #include "Support/Wait.h"
 #include "Support/Workspace/TestWorkspace.h"
 
@@ -167,6 +169,23 @@ TEST_F(MediaInfoEditManagerTest, AFileThatTakesNothingKeepsTheEditorOpenWithTheF
     EXPECT_FALSE(viewModel.IsSaving(Title));
     EXPECT_EQ(viewModel.Error(Title), "Failed to update the title.");
     EXPECT_EQ(viewModel.Value(Title).Text, "Lost");
+}
+
+// A change refused because it would cost the photo something says so where it failed, with why.
+TEST_F(MediaInfoEditManagerTest, ARefusedChangeSaysWhyBesideItsFailure) {
+    std::string photo = Testing::MakeJpeg();
+    photo.insert(2, Testing::JpegSegment('\xE1', std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                                                     "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF"));
+    app.Folder.Write("unreadable.jpg", photo);
+    app.OpenFolder();
+    Show({app.File("unreadable.jpg")});
+    ASSERT_TRUE(Start(Title));
+    Type(Title, "Harbour");
+    Save(Title);
+    EXPECT_TRUE(viewModel.IsEditing(Title));
+    EXPECT_EQ(viewModel.Error(Title), "Failed to update the title. The file's XMP cannot be read, and writing it "
+                                      "again would lose what it holds.");
+    EXPECT_EQ(app.Folder.Read("unreadable.jpg"), photo);
 }
 
 TEST_F(MediaInfoEditManagerTest, RatingsLocationsDatesAndKeywords) {

@@ -184,9 +184,9 @@ TEST_F(RotateFilesJobTest, OneFileThatFailsIsToldInAMessageAndAReadOnlyOneSaysWh
     EXPECT_TRUE(IsTurned(files[0]));
 }
 
-// A turn by the tag that would cost the photo something is refused in the writer's words, the file as it was: here
-// the first EXIF block, the one readers take, is full and holds no orientation, and only a second block has one.
-TEST_F(RotateFilesJobTest, ATurnTheFileHasNoRoomForSaysWhy) {
+// A turn by the tag is refused with why, the file as it was, where the first EXIF block, the one readers take, holds no
+// orientation: here that block is full, and only a second block has one.
+TEST_F(RotateFilesJobTest, ATurnTheFileHasNoTagForSaysWhy) {
     using namespace std::string_literals;
     Testing::TiffBuilder orientation;
     const std::string secondBlock = Testing::JpegSegment(
@@ -195,8 +195,8 @@ TEST_F(RotateFilesJobTest, ATurnTheFileHasNoRoomForSaysWhy) {
     photo.insert(2, Testing::NearlyFullCameraExif() + secondBlock);
     const CustomFileList files = Open({{"a.jpg", photo}, {"shown.jpg", Testing::MakeJpeg()}});
     Task<bool> job = Helper::RotateFiles(app.Workspace, {files[0]}, Method::Metadata, true);
-    app.AnswerDialog("Failed to rotate the file a.jpg. The change does not fit: a JPEG holds its EXIF block in 64 KB, "
-                     "and this one has no room left for it.",
+    app.AnswerDialog("Failed to rotate the file a.jpg. The photo's first EXIF block holds no orientation to turn by, "
+                     "so only its pixels can be turned.",
                      "OK");
     EXPECT_FALSE(Testing::Await(std::move(job)));
     EXPECT_EQ(app.Folder.Read("a.jpg"), photo);
