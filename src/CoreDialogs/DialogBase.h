@@ -1,5 +1,5 @@
 // The frame of every dialog: title, close button, message, a body that scrolls in a small window, a row of buttons
-// and a footer under them.
+// with what must stay in sight above them, and a footer under them.
 //
 // A dialog has no parent; it is a local of the coroutine that awaits it, or a member of the job that it reports on.
 // Destroying it hides it. Interface thread only.
@@ -66,6 +66,9 @@ protected:
     IUIManager* UIManager() const;
     /// What follows the message.
     QVBoxLayout& Body() const { return *body; }
+    /// Between the body and the buttons, outside what scrolls: what must stay in sight however the body is scrolled, as
+    /// why the primary button is refused.
+    QVBoxLayout& AboveButtons() const { return *aboveButtons; }
     /// Under the buttons: a note that comes and goes while the dialog is shown, as what a button did, which the dialog
     /// grows downward for, leaving the buttons where they were.
     QVBoxLayout& Footer() const { return *footer; }
@@ -93,6 +96,7 @@ private:
     Label* messageLabel;
     IconButton* closeButton;
     QVBoxLayout* body;
+    QVBoxLayout* aboveButtons;
     WrapPanel* buttons;
     QVBoxLayout* footer;
     QPointer<QWidget> initialFocus;
