@@ -40,7 +40,7 @@ DialogBase::DialogBase(IUIManager* uiManager)
     footer->setContentsMargins(margin, 0, margin, 0);
 
     // The body scrolls up and down only: what is too wide for the dialog wraps or elides.
-    auto* bodyArea = new ScrollArea(Group(body));
+    bodyArea = new ScrollArea(Group(body));
     bodyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLayout(Column({header, Stretch{bodyArea}, aboveButtons, buttons, footer}));
     layout()->setContentsMargins(0, 0, 0, margin);
@@ -90,6 +90,12 @@ Task<> DialogBase::ShowAsStandaloneFlyout(QWidget* target) {
 }
 
 void DialogBase::Announce() {
+    // In the font that the message has now that it is in the window; its first line stands at the body's top.
+    if (showsWholeLines) {
+        const QFont& font = messageLabel->font();
+        bodyArea->SetLineHeight(MeasureWrappedText("x\nx", font, QWIDGETSIZE_MAX).height() -
+                                MeasureWrappedText("x", font, QWIDGETSIZE_MAX).height());
+    }
     // A busy notice shows its OK only once it has become a message.
     needsToFocus = initialFocus && !initialFocus->isVisible();
     if (initialFocus && !needsToFocus)

@@ -21,6 +21,7 @@ namespace Vistaloom {
 
 class IconButton;
 class IUIManager;
+class ScrollArea;
 class Label;
 class WorkspaceDialogManager;
 class WrapPanel;
@@ -82,6 +83,8 @@ protected:
     void SetInitialFocus(QWidget* widget) { initialFocus = widget; }
     /// 440 at first. A narrow window gives less.
     void SetPreferredWidth(int width);
+    /// A body that is a long message scrolls by its lines and shows none of them cut at its edges.
+    void ShowWholeLinesOfTheMessage() { showsWholeLines = true; }
 
 private:
     friend class WorkspaceDialogManager;
@@ -96,6 +99,7 @@ private:
     Label* messageLabel;
     IconButton* closeButton;
     QVBoxLayout* body;
+    ScrollArea* bodyArea;
     QVBoxLayout* aboveButtons;
     WrapPanel* buttons;
     QVBoxLayout* footer;
@@ -103,6 +107,7 @@ private:
     bool needsToFocus = false; // The initial focus was hidden as the dialog showed.
     int preferredWidth = 440;
     bool othersWait = false;
+    bool showsWholeLines = false;
 };
 
 } // namespace Vistaloom
