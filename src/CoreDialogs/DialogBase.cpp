@@ -26,6 +26,7 @@ DialogBase::DialogBase(IUIManager* uiManager)
       messageLabel(new Label),
       closeButton(new IconButton("x-lg"_icon, "Close")),
       body(Column({messageLabel})),
+      aboveButtons(Column({})),
       buttons(new WrapPanel(Theme::Spacing, Theme::Spacing)),
       footer(Column({})) {
     QHBoxLayout* header = Row({Stretch{titleLabel}, closeButton});
@@ -33,14 +34,15 @@ DialogBase::DialogBase(IUIManager* uiManager)
     header->setAlignment(closeButton, Qt::AlignTop);
     body->setContentsMargins(margin, 0, margin, 0);
     body->setSpacing(12);
+    aboveButtons->setContentsMargins(margin, 0, margin, 0);
     buttons->setContentsMargins(margin, Theme::Spacing, margin, 0);
     buttons->SetContentAlignment(ContentAlignment::End);
     footer->setContentsMargins(margin, 0, margin, 0);
 
     // The body scrolls up and down only: what is too wide for the dialog wraps or elides.
-    auto* bodyArea = new ScrollArea(Group(body));
+    bodyArea = new ScrollArea(Group(body));
     bodyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLayout(Column({header, Stretch{bodyArea}, buttons, footer}));
+    setLayout(Column({header, Stretch{bodyArea}, aboveButtons, buttons, footer}));
     layout()->setContentsMargins(0, 0, 0, margin);
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     messageLabel->hide();
@@ -88,6 +90,12 @@ Task<> DialogBase::ShowAsStandaloneFlyout(QWidget* target) {
 }
 
 void DialogBase::Announce() {
+    // In the font that the message has now that it is in the window; its first line stands at the body's top.
+    if (showsWholeLines) {
+        const QFont& font = messageLabel->font();
+        bodyArea->SetLineHeight(MeasureWrappedText("x\nx", font, QWIDGETSIZE_MAX).height() -
+                                MeasureWrappedText("x", font, QWIDGETSIZE_MAX).height());
+    }
     // A busy notice shows its OK only once it has become a message.
     needsToFocus = initialFocus && !initialFocus->isVisible();
     if (initialFocus && !needsToFocus)

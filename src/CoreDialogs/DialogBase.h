@@ -1,5 +1,5 @@
 // The frame of every dialog: title, close button, message, a body that scrolls in a small window, a row of buttons
-// and a footer under them.
+// with what must stay in sight above them, and a footer under them.
 //
 // A dialog has no parent; it is a local of the coroutine that awaits it, or a member of the job that it reports on.
 // Destroying it hides it. Interface thread only.
@@ -21,6 +21,7 @@ namespace Vistaloom {
 
 class IconButton;
 class IUIManager;
+class ScrollArea;
 class Label;
 class WorkspaceDialogManager;
 class WrapPanel;
@@ -66,6 +67,9 @@ protected:
     IUIManager* UIManager() const;
     /// What follows the message.
     QVBoxLayout& Body() const { return *body; }
+    /// Between the body and the buttons, outside what scrolls: what must stay in sight however the body is scrolled, as
+    /// why the primary button is refused.
+    QVBoxLayout& AboveButtons() const { return *aboveButtons; }
     /// Under the buttons: a note that comes and goes while the dialog is shown, as what a button did, which the dialog
     /// grows downward for, leaving the buttons where they were.
     QVBoxLayout& Footer() const { return *footer; }
@@ -79,6 +83,8 @@ protected:
     void SetInitialFocus(QWidget* widget) { initialFocus = widget; }
     /// 440 at first. A narrow window gives less.
     void SetPreferredWidth(int width);
+    /// A body that is a long message scrolls by its lines and shows none of them cut at its edges.
+    void ShowWholeLinesOfTheMessage() { showsWholeLines = true; }
 
 private:
     friend class WorkspaceDialogManager;
@@ -93,12 +99,15 @@ private:
     Label* messageLabel;
     IconButton* closeButton;
     QVBoxLayout* body;
+    ScrollArea* bodyArea;
+    QVBoxLayout* aboveButtons;
     WrapPanel* buttons;
     QVBoxLayout* footer;
     QPointer<QWidget> initialFocus;
     bool needsToFocus = false; // The initial focus was hidden as the dialog showed.
     int preferredWidth = 440;
     bool othersWait = false;
+    bool showsWholeLines = false;
 };
 
 } // namespace Vistaloom

@@ -165,7 +165,7 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
     notePolicy.setHeightForWidth(true);
     noteLabel->setSizePolicy(notePolicy);
     noteLabel->hide();
-    settings->setLayout(Column({form, noteLabel, Stretch{}}));
+    settings->setLayout(Column({form, Stretch{}}));
     settings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     settings->setMinimumWidth(240);
 
@@ -177,6 +177,9 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
     columns->addLayout(previewColumn, 1);
     Body().addLayout(columns, 1);
 
+    // Above Print, outside the options that scroll: a refusal is seen as it comes, without scrolling away the choice
+    // that brought it.
+    AboveButtons().addWidget(noteLabel);
     AddClosingButton(QStringLiteral("Cancel"));
     printButton = AddButton(QStringLiteral("Print"), ButtonKind::Primary);
     SetInitialFocus(printButton);
@@ -211,15 +214,15 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
     connect(nextButton, &IconButton::clicked, this, [this] { ShowPage(shownPage + 1); });
     connect(printButton, &QPushButton::clicked, this, [this] { Accept(); });
 
-    // Shown at once, as a refusal of the last print's options is, it is in view from the start.
-    connect(this, &DialogBase::DialogShown, this, &PrintDialog::RevealNote);
     ApplyCapabilities();
     ListPrinters();
 }
 
-void PrintDialog::RevealNote() {
-    if (noteLabel->isVisible())
-        ScrollIntoView(*noteLabel, Theme::Spacing);
+void PrintDialog::KeepFocusInView() {
+    // Once the dialog's own layout has given the options their new height.
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    if (QWidget* focus = focusWidget(); focus && isAncestorOf(focus))
+        ScrollIntoView(*focus, Theme::Spacing);
 }
 
 PrintDialog::~PrintDialog() {
@@ -227,11 +230,23 @@ PrintDialog::~PrintDialog() {
 }
 
 int PrintDialog::heightForWidth(int width) const {
-    return DialogBase::heightForWidth(width) + PrintPreviewArea::WantedHeight - preview->sizeHint().height();
+    return DialogBase::heightForWidth(width) + PreviewRoomWanted(width);
 }
 
 QSize PrintDialog::sizeHint() const {
-    return DialogBase::sizeHint() + QSize(0, PrintPreviewArea::WantedHeight - preview->sizeHint().height());
+    const QSize base = DialogBase::sizeHint();
+    return base + QSize(0, PreviewRoomWanted(base.width()));
+}
+
+int PrintDialog::PreviewRoomWanted(int width) const {
+    // The note's lines come out of the preview's room: the dialog keeps its height, and its buttons their place, as a
+    // note comes and goes.
+    int note = 0;
+    if (noteLabel->isVisibleTo(this)) {
+        const QMargins margins = AboveButtons().contentsMargins();
+        note = noteLabel->heightForWidth(width - margins.left() - margins.right()) + layout()->spacing();
+    }
+    return std::max(0, PrintPreviewArea::WantedHeight - note - preview->sizeHint().height());
 }
 
 std::shared_ptr<const CustomPrintPage> PrintDialog::ShownPageLayout() const {
@@ -406,8 +421,9 @@ void PrintDialog::UpdateNote() {
     const bool isNew = note != noteLabel->text();
     noteLabel->setText(note);
     noteLabel->setVisible(!note.isEmpty());
+    // The options that it takes room from scroll, in a short window, as far as keeps the control in hand in view.
     if (isNew)
-        RevealNote();
+        KeepFocusInView();
     UpdatePrintButton();
 }
 

@@ -2,7 +2,7 @@
 // "Print to a PDF file"), the seven options and a preview of one page at a time. It paginates again when the
 // destination, the paper, the orientation or the borderless choice changes, and renders only the page shown, no
 // sharper than the preview can show, through the page's own painting. When the margins or the printed size leave the
-// pictures no room to be seen, it says so beside the options, and Print is refused; an image that its page could not
+// pictures no room to be seen, it says so above Print, and Print is refused; an image that its page could not
 // draw is named there with why, as the print would name it, and once no image of the job can be drawn Print is refused
 // too. Print asks a PDF file's name and closes it with a choice; Cancel, Escape and the close button close it without.
 // It never blocks. Interface thread.
@@ -42,7 +42,7 @@ public:
 
     const std::vector<PrintDestination>& Destinations() const { return destinations; }
     int PageCount() const { return static_cast<int>(pages.size()); }
-    /// Why the pages have no room for their pictures, shown beside the options; empty while every picture has room.
+    /// Why the pages have no room for their pictures, shown above Print; empty while every picture has room.
     const QString& NoRoomReason() const { return noRoomReason; }
     /// The images that the pages shown so far could not draw, in the job's order, with why: what the print would
     /// name. When they are all of the job's images, Print is refused as the print would fail.
@@ -70,10 +70,12 @@ private:
     void ApplyCapabilities();
     void Repaginate();
     void ShowPage(int index);
-    /// Says beside the options why Print is refused, or which images will print as empty boxes.
+    /// Says above Print why Print is refused, or which images will print as empty boxes.
     void UpdateNote();
-    /// Scrolls the options as far as brings the note whole into view: what refuses Print is never out of sight.
-    void RevealNote();
+    /// Scrolls the options as far as brings the control that has the focus whole into view.
+    void KeepFocusInView();
+    /// What the preview would like to have above its least height, less the room that the note takes.
+    int PreviewRoomWanted(int width) const;
     bool IsNothingDrawable() const;
     /// Print waits for a printer that is being asked, and for the file being picked, and is refused without room or
     /// when not one image can be drawn.

@@ -144,6 +144,7 @@ protected:
 
     /// A job's failures, of so many reasons, each of two files: "Copy the list" leaves the buttons where they were.
     void ShowJobFailuresAndCopyTheirList(int reasons);
+    static void ExpectWholeLinesOfTheReasons(FileJobFailuresDialog& end);
 
     AssembledPage app;
     std::map<const QAbstractButton*, QRect> buttonsAtOpening;
@@ -325,6 +326,29 @@ TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteCom
     }
 }
 
+// Where the reasons scroll, their view shows whole lines, as it opens and wherever the wheel takes it: none is cut at
+// its top or its foot.
+void ControlsStayInPlaceTest::ExpectWholeLinesOfTheReasons(FileJobFailuresDialog& end) {
+    const auto labels = end.findChildren<QLabel*>();
+    const auto found = std::ranges::find(labels, end.Message(), &QLabel::text);
+    ASSERT_NE(found, labels.end());
+    const QLabel& message = **found;
+    auto* area = qobject_cast<QScrollArea*>(message.parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    if (area->verticalScrollBar()->maximum() == 0)
+        return;
+    Label one("x");
+    one.setFont(message.font());
+    const int line = one.heightForWidth(message.width());
+    const QWidget& view = *area->viewport();
+    EXPECT_EQ(view.height() % line, 0) << view.height() << " for lines of " << line;
+    for (const int notches : {0, 1, 1, 100}) {
+        Wheel(*area, notches);
+        SettleLayout(end);
+        EXPECT_EQ(message.mapTo(&view, QPoint()).y() % line, 0) << "after " << notches << " more notches";
+    }
+}
+
 void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons) {
     std::vector<FileJobFailureSection> sections{{"Some of the files were not copied:", {}}};
     for (int reason = 0; reason < reasons; ++reason)
@@ -338,6 +362,7 @@ void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons) {
     const Task<> shown = end.Show();
     ASSERT_TRUE(WaitUntil([&] { return end.IsShown(); }));
     SettleLayout(end);
+    ExpectWholeLinesOfTheReasons(end);
     const QStringList buttons{"Copy the list", "Save the list", "OK"};
     std::map<QString, QRect> places;
     for (const QString& button : buttons)

@@ -545,42 +545,53 @@ TEST_F(Printer, ARefusalForAResolutionNamesEachPictureTooSmallToSeeAndShowsItsPa
     ASSERT_TRUE(WaitForEnd());
 }
 
-// In a short window the options scroll: a refusal that comes, at the start or with a choice, is brought into view,
-// so that a grey Print never stands without its reason in sight.
-TEST_F(Printer, ARefusalComesIntoViewInAShortWindow) {
+// In a short window the options scroll, and a refusal stands above Print, outside them: it is seen as the dialog opens
+// at its top and as a choice brings it, while the box that it was chosen in stays in view, and Print stays where it
+// stood. 512 x 320 is the room of a window of 1024 x 640 at twice the scale.
+TEST_F(Printer, ARefusalIsSeenWithTheChoiceThatBroughtIt) {
     auto job = std::make_shared<CustomPrintJob>();
     job->Images = {QuadrantImage(300, 400)};
     job->Margin = {4.5, 0, 4.5, 0};
-    for (const QSize size : {QSize(1024, 640), QSize(760, 430)}) {
+    for (const QSize size : {QSize(1024, 640), QSize(760, 430), QSize(512, 320)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         app.Window.setFixedSize(size);
         PrintDialog& dialog = OpenDialog(job);
-        const auto noteInView = [&] {
+        // Whole in the dialog and in the view of each area that scrolls around it.
+        const auto inView = [&](const QWidget& widget) {
             Settle();
-            const auto* note = TryFind<QLabel>(dialog, dialog.NoRoomReason());
-            if (!note || dialog.NoRoomReason().isEmpty())
+            if (!widget.isVisible() || !dialog.rect().contains(QRect(widget.mapTo(&dialog, QPoint()), widget.size())))
                 return false;
-            const QWidget* body = note->parentWidget();
-            while (body && !qobject_cast<const QScrollArea*>(body))
-                body = body->parentWidget();
-            const QWidget& view = *static_cast<const QScrollArea*>(body)->viewport();
-            return view.rect().contains(QRect(note->mapTo(&view, QPoint()), note->size()));
+            for (const QWidget* above = widget.parentWidget(); above != &dialog; above = above->parentWidget())
+                if (const auto* area = qobject_cast<const QScrollArea*>(above)) {
+                    const QWidget& view = *area->viewport();
+                    if (!view.rect().contains(QRect(widget.mapTo(&view, QPoint()), widget.size())))
+                        return false;
+                }
+            return true;
         };
-        EXPECT_TRUE(noteInView()) << size.width() << " x " << size.height();
-        Choose(Find<QComboBox>(dialog, "Orientation"), "Landscape");
-        ASSERT_TRUE(dialog.NoRoomReason().isEmpty());
-        // Chosen with the options scrolled to the top, the refusal that comes with the choice is brought into view, and
-        // stays there as the focus comes back from the list to the box that it was chosen in.
+        const auto noteInView = [&] {
+            const auto* note = TryFind<QLabel>(dialog, dialog.NoRoomReason());
+            return !dialog.NoRoomReason().isEmpty() && note && inView(*note);
+        };
+        EXPECT_TRUE(noteInView());
+        EXPECT_TRUE(inView(Find<QLabel>(dialog, "Printer")));
         QComboBox& orientation = Find<QComboBox>(dialog, "Orientation");
+        Choose(orientation, "Landscape");
+        ASSERT_TRUE(dialog.NoRoomReason().isEmpty());
+        QPushButton& print = Find<QPushButton>(dialog, "Print");
+        const QRect printPlace(print.mapTo(&dialog, QPoint()), print.size());
         orientation.setFocus(Qt::TabFocusReason);
         Choose(orientation, "Portrait");
-        EXPECT_TRUE(noteInView()) << size.width() << " x " << size.height();
+        EXPECT_TRUE(noteInView());
+        EXPECT_TRUE(inView(orientation));
+        EXPECT_EQ(QRect(print.mapTo(&dialog, QPoint()), print.size()), printPlace);
         Click(dialog, "Cancel");
         ASSERT_TRUE(WaitForEnd());
         reports.clear();
     }
 }
 
-// A message beside the options wraps within their column: the preview does not move sideways as it comes and goes.
+// A message above Print wraps within the dialog: the preview does not move sideways as it comes and goes.
 TEST_F(Printer, TheOptionsKeepTheirWidthWhenAMessageComes) {
     auto job = std::make_shared<CustomPrintJob>();
     job->Images = {QuadrantImage(300, 400)};

@@ -70,6 +70,12 @@ ScrollArea::ScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) 
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         if (maximum > 0 && verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
             verticalScrollBar()->setRange(0, 0);
+        else if (lineHeight > 0 && maximum % lineHeight != 0)
+            verticalScrollBar()->setRange(0, (maximum / lineHeight + 1) * lineHeight);
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (lineHeight > 0 && value % lineHeight != 0)
+            verticalScrollBar()->setValue((value + lineHeight / 2) / lineHeight * lineHeight);
     });
     // A control that the keys reach comes into view whole, however they came: Qt's own scroll on Tab misses a stop
     // that Tab reaches from outside the area, as from a footer's buttons back to the top, and one given the keys, and
@@ -98,6 +104,13 @@ void ScrollArea::SetReservesScrollBarRoom(bool value) {
     reservesScrollBarRoom = value;
     ChooseScrollBar();
     updateGeometry();
+}
+
+void ScrollArea::SetLineHeight(int height) {
+    lineHeight = std::max(0, height);
+    if (lineHeight > 0)
+        verticalScrollBar()->setSingleStep(lineHeight);
+    ChooseScrollBar();
 }
 
 int ScrollArea::ScrollBarRoom() const {
@@ -142,8 +155,10 @@ void ScrollArea::ChooseScrollBar() {
         setVerticalScrollBarPolicy(policy);
     // A shown bar takes its room itself; otherwise the room stays empty beside the content.
     const int room = policy == Qt::ScrollBarAlwaysOff ? ScrollBarRoom() : 0;
-    if (viewportMargins().right() != room)
-        setViewportMargins(0, 0, room, 0);
+    // A view of whole lines leaves what is short of one more empty under it.
+    const int spare = lineHeight > 0 && policy == Qt::ScrollBarAlwaysOn ? height() % lineHeight : 0;
+    if (viewportMargins().right() != room || viewportMargins().bottom() != spare)
+        setViewportMargins(0, 0, room, spare);
     // The viewport may keep its size as the bar comes into the room kept for it: the range is set afresh.
     if (isChanged) {
         QEvent request(QEvent::LayoutRequest);

@@ -29,6 +29,10 @@ public:
     void SetReservesScrollBarRoom(bool value);
     /// The width kept for the scroll bar on the right of the content, shown or not: 0 unless it is reserved.
     int ScrollBarRoom() const;
+    /// Shows whole lines of text of this height, counted from the content's top, while it scrolls: the view is a whole
+    /// number of them high, with the room left under it empty, and the bar, the wheel and the keys move by whole
+    /// lines, past the content's foot where its last line is short. 0, as at first, scrolls by pixels.
+    void SetLineHeight(int height);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
@@ -44,6 +48,7 @@ private:
     void ChooseScrollBar();
 
     bool reservesScrollBarRoom = false;
+    int lineHeight = 0;
     QMetaObject::Connection focusFollower;
 };
 

@@ -128,6 +128,7 @@ FileJobFailuresDialog::FileJobFailuresDialog(IUIManager* uiManager, const QStrin
       note(new Label({}, TextRole::Quiet)) {
     SetTitle(title);
     SetMessage(FileJobFailureSummary(sections));
+    ShowWholeLinesOfTheMessage();
     // Its line is kept from the start, as high as one of text, so that the buttons stay where they are as it comes,
     // even in a dialog that fills the window's height.
     note->setWordWrap(true);
