@@ -842,8 +842,8 @@ TEST(Export, CarriesMetadataAsPreserveMetadataSays) {
 }
 
 // A cropped output that keeps every block carries no picture of the whole: EXIF's thumbnail goes with its bytes, and
-// so does Photoshop's, in each of its records; the other resources stay. With a thumbnail asked for, a new one shows
-// the crop.
+// so do Photoshop's, in each of its records, and XMP's, under the prefix that its packet gives; the other resources
+// and properties stay. With a thumbnail asked for, a new one shows the crop.
 TEST(Export, ACroppedOutputCarriesNoThumbnailOfTheWholePicture) {
     using namespace std::string_literals;
     const std::string thumbnail = MakeJpeg({.Size = {16, 12}});
@@ -858,6 +858,19 @@ TEST(Export, ACroppedOutputCarriesNoThumbnailOfTheWholePicture) {
     std::string input = CameraJpeg();
     input.insert(2, JpegSegment('\xED', "Photoshop 3.0\0"s + resource(0x040C, photoshopThumbnail) +
                                             resource(0x0409, photoshopThumbnail) + resource(0x0428, "kept")));
+    // The photo's XMP packet, as an old writer gave it, with a thumbnail.
+    const std::size_t xmpAt = input.find("http://ns.adobe.com/xap/1.0/\0"s) - 4;
+    ASSERT_LT(xmpAt, input.size());
+    input.replace(xmpAt, 2 + (std::uint8_t(input[xmpAt + 2]) << 8 | std::uint8_t(input[xmpAt + 3])),
+                  JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s +
+                                          "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                                          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                                          "rdf:about='' xmlns:xap='http://ns.adobe.com/xap/1.0/' "
+                                          "xmlns:xapGImg='http://ns.adobe.com/xap/1.0/g/img/' xap:Label='a label'>"
+                                          "<xap:Thumbnails><rdf:Alt><rdf:li rdf:parseType='Resource'>"
+                                          "<xapGImg:width>256</xapGImg:width><xapGImg:image>old XMP picture"
+                                          "</xapGImg:image></rdf:li></rdf:Alt></xap:Thumbnails></rdf:Description>"
+                                          "</rdf:RDF></x:xmpmeta>"));
     ASSERT_NE(input.find(wholePicture), std::string::npos);
     const Source camera{"camera", ".jpg", QByteArray::fromStdString(input)};
     auto options = std::make_shared<ExportImageOptions>();
@@ -871,6 +884,8 @@ TEST(Export, ACroppedOutputCarriesNoThumbnailOfTheWholePicture) {
         const std::string bytes = result.Bytes.toStdString();
         EXPECT_EQ(bytes.find(wholePicture), std::string::npos);
         EXPECT_EQ(bytes.find("old picture of the whole"), std::string::npos);
+        EXPECT_EQ(bytes.find("old XMP picture"), std::string::npos);
+        EXPECT_NE(bytes.find("a label"), std::string::npos);
         EXPECT_NE(bytes.find("kept"), std::string::npos);
         EXPECT_NE(bytes.find("maker note"), std::string::npos);
         if (embedsThumbnail)

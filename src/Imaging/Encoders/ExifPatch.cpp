@@ -464,4 +464,21 @@ QByteArray PatchXmpDimensions(QByteArray xmp, QSize size) {
     return text.toUtf8();
 }
 
+QByteArray WithoutXmpThumbnails(QByteArray xmp) {
+    static const QRegularExpression binding(R"re(xmlns:([\w.-]+)\s*=\s*["']http://ns\.adobe\.com/xap/1\.0/["'])re");
+    if (!xmp.contains("Thumbnails"))
+        return xmp;
+    QString text = QString::fromUtf8(xmp);
+    QStringList prefixes;
+    for (auto bound = binding.globalMatch(text); bound.hasNext();)
+        prefixes << QRegularExpression::escape(bound.next().captured(1));
+    for (const QString& prefix : prefixes) {
+        const QString name = prefix + ":Thumbnails";
+        text.remove(QRegularExpression("<" + name + R"re(\b[^>]*/>)re"));
+        text.remove(QRegularExpression("<" + name + R"re(\b[^>]*>.*?</)re" + name + R"re(\s*>)re",
+                                       QRegularExpression::DotMatchesEverythingOption));
+    }
+    return text.toUtf8();
+}
+
 } // namespace Vistaloom

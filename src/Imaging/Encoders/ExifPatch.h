@@ -54,4 +54,8 @@ QByteArray MinimalExif(QSize size = {}, bool isSrgb = true, std::optional<std::p
 /// The pixel size in XMP, EXIF's and TIFF's, set where the packet has it.
 QByteArray PatchXmpDimensions(QByteArray xmp, QSize size);
 
+/// The packet without its thumbnails (`xmp:Thumbnails`, under whatever prefix the packet gives that namespace), which
+/// show the pixels that it came with.
+QByteArray WithoutXmpThumbnails(QByteArray xmp);
+
 } // namespace Vistaloom

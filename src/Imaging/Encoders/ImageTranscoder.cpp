@@ -276,8 +276,9 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
             const QByteArray patched = PatchExif(more, edits);
             metadata.MoreExif.push_back(patched.isEmpty() ? more : patched);
         }
-        metadata.Xmp = PatchXmpDimensions(XmpWithOrientation(input.Metadata.Xmp, orientation), size);
-        // Photoshop's thumbnail shows the old pixels, as EXIF's did.
+        // XMP's and Photoshop's thumbnails show the old pixels, as EXIF's did.
+        metadata.Xmp =
+            WithoutXmpThumbnails(PatchXmpDimensions(XmpWithOrientation(input.Metadata.Xmp, orientation), size));
         metadata.PhotoshopResources = WithoutPhotoshopResources(
             input.Metadata.PhotoshopResources, {PhotoshopResourceId::OldThumbnail, PhotoshopResourceId::Thumbnail});
         metadata.Comments = input.Metadata.Comments;
