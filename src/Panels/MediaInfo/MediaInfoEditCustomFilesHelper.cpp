@@ -199,10 +199,11 @@ Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& wo
         auto [written, why, isStopped] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest, stop);
         if (isStopped)
             co_return std::nullopt;
-        // The field says that it failed; why is said once, beside it where the caller has room, else here.
+        // Why is said here, and beside the field's failure where the caller keeps one, so that it stays in view once
+        // the message is answered.
         if (reason)
             *reason = why;
-        else if (!why.isEmpty())
+        if (!why.isEmpty())
             ShowError(&workspace, FailureText(*state, written, files.front()->File()->Name(), why));
         state->Result.emplace_back(files.front(), std::move(written));
         co_return state->Result;
