@@ -24,8 +24,8 @@ using ModifyFilesResult = std::vector<std::pair<CustomFilePtr, MetadataKeySet>>;
 
 /// No value when the user declined the question that several files ask first, or `stop` ended the write of one file
 /// before it was done: nothing was written, and nothing failed. Of several files, `stop` leaves the one in hand and
-/// those after it out of the result. Why one file alone failed is shown in a message, and goes to `reason` too where the
-/// caller gives one, for the field to say beside its failure.
+/// those after it out of the result. Why one file alone failed is shown in a message, and goes to `reason` too where
+/// the caller gives one, for the field to say beside its failure.
 Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files,
                                                            MetadataChanges changes,
                                                            MetadataErrorCallback getErrorCallback,
