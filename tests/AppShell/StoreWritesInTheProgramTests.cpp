@@ -508,7 +508,8 @@ TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatIt
 
     share.Answer();
     EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
-    EXPECT_EQ(HiddenFilesIn(share.Backing()), 0);
+    // The share's own writes are made apart from the program, which may still be taking them away as it ends.
+    EXPECT_TRUE(WaitUntil([&] { return HiddenFilesIn(share.Backing()) == 0; }));
 }
 
 /// The quick access list's file lies on a share that does not answer from the start, with the window's lists open:
