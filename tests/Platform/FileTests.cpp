@@ -334,6 +334,9 @@ TEST_F(Files, AListedCommitKilledInItsRenameIsRemovedByTheNextStartOnly) {
     ListPendingCommitsIn({});
 }
 
+/// The commit that a test leaves as an ending process does, never destroyed; held here, it is no leak.
+FileCommit* abandonedCommit = nullptr;
+
 // An end that cannot wait for the data folder's list, which has not taken the hidden file of a commit left unfinished,
 // names it in a list of its own; the next start removes it through that list, and the list with it. On a share, which
 // gives a new file no nameless start, the hidden file has its name from the first.
@@ -353,7 +356,7 @@ TEST(FileCommit, AnUnfinishedCommitNamedInAnotherListIsRemovedByTheNextStart) {
     EXPECT_NE(ReadFile(list).indexOf(QByteArray::fromStdString((share.Path() / ".vistaloom-").string())), -1);
     // The process ends there: nothing holds the hidden file any more, and nothing removes it.
     close(commit->Descriptor());
-    std::ignore = commit.release();
+    abandonedCommit = commit.release();
 
     RemoveCommitLeftoversListedIn(list);
     EXPECT_EQ(hidden(), 0);
