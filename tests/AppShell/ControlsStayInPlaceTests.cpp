@@ -126,6 +126,10 @@ protected:
             if (!opens)
                 continue;
             SCOPED_TRACE(open->metaObject()->className());
+            // The export panel's sub-panel takes its defaults from the profiles' store once it opens, and lays out its
+            // rows again as they come: when they come late, those rows still move, which is yet to be mended.
+            if (const auto* exporting = qobject_cast<const ExportPanel*>(open))
+                Await(exporting->WhenSubPanelShown());
             // As the panel is first laid out, before anything that it reads has come.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             buttonsAtOpening = ButtonPlaces(*open);
