@@ -749,7 +749,8 @@ TEST_F(MediaInfoPanelTest, AnExifTitleShowsWithoutItsPaddingAndControlCharacters
     ASSERT_TRUE(IsEditing(Title)) << "only an editor that opened proves the save";
     EXPECT_EQ(TitleBox().toPlainText(), "Quayside [31m");
     Testing::Click(Editor(Title).SaveButton());
-    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }))
+        << "the field says \"" << panel.ViewModel().EditInfo().State(Title).Error.toStdString() << "\"";
     EXPECT_EQ(app.Folder.Read("c.jpg"), jpeg);
     // A save that wrote nothing leaves the field free to be edited again at once.
     StartTitle();

@@ -120,8 +120,13 @@ void Release(QWidget& widget, QPoint position, Qt::MouseButton button) {
 void Click(QWidget& widget, QPoint position, Qt::MouseButton button) {
     QWidget& window = *widget.window(); // The press may be the end of the widget.
     const QPointer<QWidget> clicked(&widget);
+    // The hand comes to the widget first. That runs what was due, such as a result that lays the panel out anew, so
+    // the press comes where the widget stands once the move is over, and not where it stood before.
+    MoveTo(widget, position);
+    if (!clicked)
+        return;
     const QPoint inWindow = widget.mapTo(&window, position);
-    Press(window, inWindow, button);
+    SendMouse(QTest::MousePress, window, inWindow, button);
     // The press runs what was due, such as a result that changes the layout and moves the widget: a click is one
     // move of the hand, so its release comes where the widget now is.
     const bool isStill = clicked && clicked->window() == &window && clicked->isVisible();
