@@ -253,7 +253,7 @@ TEST_F(Printer, TheQuestionBeforeAPdfIsReplacedShowsItsWholeTitle) {
         }
     });
     question.start(1);
-    AnswerFilePicker(app.Folder / "beach.pdf");
+    AnswerFilePicker(app.Folder / "beach.pdf", ReplaceQuestion::LeftToTheTest);
     ASSERT_TRUE(WaitForEnd());
     ASSERT_EQ(title, "Save as PDF");
     // The title bar shows it with the program's name, beside its buttons.

@@ -200,7 +200,7 @@ void Choose(QWidget& comboBox, const QString& name) {
     Settle();
 }
 
-void AnswerFilePicker(const std::filesystem::path& path) {
+void AnswerFilePicker(const std::filesystem::path& path, ReplaceQuestion replaceQuestion) {
     PickerDialog* picker = nullptr;
     if (!WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }))
         throw std::runtime_error("No file picker is open.");
@@ -222,7 +222,8 @@ void AnswerFilePicker(const std::filesystem::path& path) {
                 if (QAbstractButton* yes = question->button(QMessageBox::Yes))
                     yes->click();
         });
-        replace.start(10);
+        if (replaceQuestion == ReplaceQuestion::AnsweredYes)
+            replace.start(10);
         // It takes the path once it has looked at it, or, as a file picker, opens the folder that the path names. A
         // folder picker may show the folder that it is given before it has taken it: it is done only once it closes,
         // else the next answer would go to it, still looking, and not to the picker that comes after it.

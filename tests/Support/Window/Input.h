@@ -67,8 +67,12 @@ void Enter(QWidget& textBox, const QString& text);
 /// Opens a combo box and picks the option of that name.
 void Choose(QWidget& comboBox, const QString& name);
 
-/// Waits for a file picker and chooses `path` in it, answering Yes when asked to replace it; an empty one cancels.
-void AnswerFilePicker(const std::filesystem::path& path);
+/// Whether `AnswerFilePicker` answers Yes when the picker asks to replace a file, or leaves the question to the test.
+enum class ReplaceQuestion { AnsweredYes, LeftToTheTest };
+
+/// Waits for a file picker and chooses `path` in it, answering Yes when asked to replace it unless told otherwise; an
+/// empty one cancels.
+void AnswerFilePicker(const std::filesystem::path& path, ReplaceQuestion replace = ReplaceQuestion::AnsweredYes);
 
 /// Saves `<name>.png` in the folder that VISTALOOM_SCREENSHOTS names, if it is set. Returns the picture.
 QImage Screenshot(QWidget& widget, const QString& name);
