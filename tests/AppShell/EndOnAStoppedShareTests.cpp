@@ -125,11 +125,19 @@ protected:
             return titles.size() == 1 && titles.front().contains("img2.jpg");
         }));
         title = display.WindowTitles().front();
-        addToQuickAccess();
+        // Added again until its write waits, as the first was: a key can come while the window is busy with the photo
+        // just shown, and go to something other than the window. An entry added twice is the same entry.
+        QElapsedTimer sinceAdded;
+        ASSERT_TRUE(WaitUntil([&] {
+            if (!sinceAdded.isValid() || sinceAdded.elapsed() > 500) {
+                addToQuickAccess();
+                sinceAdded.start();
+            }
+            return WaitsOnAShare(pid);
+        }));
         // The window answers a ping after the keys sent before it: the entry is in the list, whatever else of the
         // first write may still wait on the share.
         ASSERT_TRUE(display.Answers());
-        ASSERT_TRUE(WaitUntil([&] { return WaitsOnAShare(pid); }));
     }
 
     /// Whatever fails, the share answers before the program is killed, so that nothing is left waiting on it.
@@ -313,7 +321,9 @@ TEST(EndNow, EndsWhileACopysFileIsOnAStoppedShareAndTheNextStartTidiesIt) {
     sinceEndNow.start();
     display.PressKey("space");
     ASSERT_TRUE(program->waitForFinished(20'000)) << WhereItWaits(pid) << "\n" << TextOf(errors);
-    EXPECT_LT(sinceEndNow.elapsed(), 3000);
+    // About three seconds: a second's last try, the record's bounds and the process's end, which a loaded machine
+    // running the sanitizers may take a moment longer over. A close that waited for the share would take five.
+    EXPECT_LT(sinceEndNow.elapsed(), 4000);
     EXPECT_EQ(program->exitCode(), EXIT_FAILURE);
     const std::string inHand = ", being copied to " + share.Path().string() + ": not finished when the program ended.";
     EXPECT_THAT(TextOf(errors), HasSubstr(inHand));

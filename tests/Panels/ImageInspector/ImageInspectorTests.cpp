@@ -169,8 +169,11 @@ TEST_F(ImageInspectorTest, ThePickedPointFollowsATurnSavedIntoTheFile) {
             ChooseSpace(space);
             EXPECT_EQ(panel.CoordinateText(), c.Turned) << space;
         }
+        // A quarter turn gives the picture other sides, and its clip goes once the new picture's size is read, which
+        // may come after the picture itself.
         ChooseSpace("Image after clip");
-        EXPECT_EQ(panel.CoordinateText(), c.Clipped);
+        EXPECT_TRUE(Testing::WaitUntil([&] { return panel.CoordinateText() == c.Clipped; }))
+            << panel.CoordinateText().toStdString() << ", not " << c.Clipped;
         layout.ReleaseVisibleArea(true);
     }
 }
