@@ -377,8 +377,11 @@ TEST_F(NarrowVideoWindowTest, TwoSubtitleTracksShowAtTwiceTheScaleAsAtOnce) {
                     })) << "the track's words are shown"
                         << (withBar ? " above the bar" : " without the bar");
                     Settle();
-                    const auto [top, bottom] = *rowsOf(colour);
-                    measured.append(QString("%1 %2").arg(top).arg(bottom));
+                    // Measured once the layout has settled, from a grab that shows them, without taking for granted
+                    // that the next grab does.
+                    std::optional<std::pair<int, int>> rows;
+                    ASSERT_TRUE(WaitUntil([&] { return (rows = rowsOf(colour)).has_value(); }));
+                    measured.append(QString("%1 %2").arg(rows->first).arg(rows->second));
                 }
                 showBar();
             }
