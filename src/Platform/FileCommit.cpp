@@ -142,7 +142,8 @@ bool IsRegularFileIn(int folder, const std::string& name) {
 class PendingList {
 public:
     static PendingList& Instance() {
-        static PendingList list;
+        // Never destroyed: a write on the pool may still be committing as the process ends.
+        static auto& list = *new PendingList;
         return list;
     }
 
@@ -462,9 +463,10 @@ void FileCommit::Create(mode_t mode) {
 }
 
 void FileCommit::RemoveLeftoversOnce(const fs::path& folder) {
-    // Once a folder a run: the first write there is the time to tidy it, and a folder of photos is long to read.
-    static std::mutex guard;
-    static std::set<std::string> done;
+    // Once a folder a run: the first write there is the time to tidy it, and a folder of photos is long to read. Never
+    // destroyed, as writes on the pool may come here as the process ends.
+    static auto& guard = *new std::mutex;
+    static auto& done = *new std::set<std::string>;
     {
         const std::scoped_lock lock(guard);
         std::error_code error;

@@ -60,9 +60,10 @@ MountTable::MountTable(std::string_view mountInfo) {
 }
 
 std::shared_ptr<const MountTable> MountTable::Current() {
-    static std::mutex mutex;
-    static std::shared_ptr<const MountTable> table;
-    static const FileDescriptor watch(open(MountInfoPath, O_RDONLY | O_CLOEXEC));
+    // Never destroyed: a write on the pool may still ask for it as the process ends.
+    static auto& mutex = *new std::mutex;
+    static auto& table = *new std::shared_ptr<const MountTable>;
+    static const auto& watch = *new FileDescriptor(open(MountInfoPath, O_RDONLY | O_CLOEXEC));
 
     const std::scoped_lock lock(mutex);
     pollfd change{watch.Get(), POLLPRI, 0};
