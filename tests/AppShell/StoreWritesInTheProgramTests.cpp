@@ -10,6 +10,7 @@
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreDialogs/DialogBase.h"
+#include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportPrintCommonComponents/ExportProfileFiles.h"
@@ -503,8 +504,13 @@ TEST_F(StoreWritesInTheProgram, ACloseThatWaitsForACopyOnAStoppedShareSaysWhatIt
     }
     Click(*notice, "End now");
     ASSERT_TRUE(WaitUntil([&] { return ends.Count() > 0; }));
-    EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
-                HasSubstr(inHand + ": not finished when the program ended."));
+    const std::string lost = ReadFile(DataFolder() / "lost-changes.txt").toStdString();
+    EXPECT_THAT(lost, HasSubstr(inHand + ": not finished when the program ended."));
+    // And the job that the end stopped, whose copies made meanwhile were never put in place, with each of its files.
+    EXPECT_THAT(lost, HasSubstr("it had stopped these jobs before their end:\n\nThe files being copied when the job "
+                                "stopped, as its window closed:\nThe job stopped before any of the 40 files was "
+                                "copied:\nc10.jpg was not copied.\n"));
+    EXPECT_THAT(lost, HasSubstr("\nc49.jpg was not copied."));
 
     share.Answer();
     EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
@@ -864,6 +870,41 @@ TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatTheLastEndLost) {
     EXPECT_EQ(AwaitDialog("Changes lost"), "Saved effects: /data/saved-effects.json: Permission denied.");
     Click(*OpenDialog(), "OK");
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(record); }));
+}
+
+// A copy of several files that the close of the last window stops, at its question about a file that exists, cannot
+// say there what it did: the next start says which files it copied and which it did not.
+TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatAJobThatTheCloseStoppedDid) {
+    const TemporaryFolder inputs, into;
+    CustomFileList files;
+    for (int i = 1; i <= 4; ++i)
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("f" + std::to_string(i) + ".jpg", MakeJpeg()))));
+    into.Write("f2.jpg", "old");
+    Start();
+    const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(
+        ExportFileOperation::Copy, files, {}, true,
+        ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(into.Path())}, &Workspace());
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto* dialog = TryFind<FileJobProgressDialog>(*window);
+        return dialog && dialog->PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    {
+        const QSignalSpy exited(&*app, &App::Exited);
+        window->close();
+        ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    }
+    const std::string stopped = "it had stopped these jobs before their end:\n\n"
+                                "The files being copied when the job stopped, as its window closed:\n"
+                                "Before the job stopped, one of the 4 files was copied:\nf1.jpg was copied.\n\n"
+                                "3 of the 4 files were not copied:\nf2.jpg was not copied.\nf3.jpg was not copied.\n"
+                                "f4.jpg was not copied.";
+    EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(), HasSubstr(stopped));
+    EXPECT_EQ(into.Read("f2.jpg"), "old");
+    EXPECT_FALSE(fs::exists(into / "f3.jpg"));
+
+    Start();
+    EXPECT_THAT(AwaitDialog("Changes lost").value_or("(not told)"), HasSubstr(stopped));
 }
 
 // What a retry has made untrue goes: the notice of a write that failed, and the close's question, which then lets the
