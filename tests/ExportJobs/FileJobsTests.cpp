@@ -1612,6 +1612,42 @@ TEST_F(FileJobs, AStoppedJobSaysWhatItDidAndDidNot) {
     }
 }
 
+/// A job that still waits for its turn behind another as the program ends now did none of its files, and says so at
+/// the next start, as the one in hand says what it did.
+TEST_F(FileJobs, AJobThatWaitsForItsTurnAtTheEndSaysItDidNone) {
+    const TemporaryFolder inputs, into;
+    CustomFileList first, second;
+    for (int i = 1; i <= 3; ++i) {
+        first.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("a" + std::to_string(i) + ".jpg", MakeJpeg()))));
+        second.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("b" + std::to_string(i) + ".jpg", MakeJpeg()))));
+    }
+    into.Write("a2.jpg", "old");
+    const auto inHand =
+        ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, first, {}, true, Into(into), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    const auto waiting = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, second, {}, true,
+                                                                      Into(into), &Workspace);
+    // As the end takes them, with both jobs still running.
+    QStringList stopped;
+    EXPECT_TRUE(WaitUntil([&] { return (stopped = FileJob::TakeStoppedRuns()).size() == 2; }))
+        << stopped.join("\n---\n").toStdString();
+    if (stopped.size() == 2)
+        EXPECT_EQ(stopped.back().toStdString(),
+                  "The files being copied when the job stopped, as its window closed:\n"
+                  "The job stopped before any of the 3 files was copied:\nb1.jpg was not copied.\n"
+                  "b2.jpg was not copied.\nb3.jpg was not copied.");
+    Workspace.Operations().CancelAllAsyncOperations();
+    ASSERT_TRUE(Await(inHand));
+    ASSERT_TRUE(Await(waiting));
+    // What the cancel left to tell is not this test's.
+    FileJob::TakeStoppedRuns();
+    EXPECT_FALSE(fs::exists(into / "b1.jpg"));
+}
+
 /// The question about a failure shows the file that failed and its place, whichever of the inputs fails and however
 /// early it fails: the count never runs ahead of the name, nor the name behind the count.
 TEST_F(FileJobs, AFailureIsAskedAboutBesideItsFileAndItsPlace) {

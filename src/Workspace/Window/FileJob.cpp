@@ -114,9 +114,10 @@ QStringList FileJobFiles(std::span<const std::shared_ptr<CustomFile>> files) {
 
 QStringList FileJob::TakeStoppedRuns() {
     QStringList runs = std::exchange(StoppedRunsList(), {});
-    // Those that the end leaves unfinished, the file in hand undone.
+    // Those that the end leaves unfinished, the file in hand undone; also one that still waited for its turn behind
+    // another, which did none of its files.
     for (const FileJob* job : LiveJobs())
-        if (job->IsToldWhenStopped() && job->startedFiles > 0)
+        if (job->IsToldWhenStopped())
             runs.append(job->StoppedText(job->StoppedSections(job->inHand.Place)));
     return runs;
 }
