@@ -1624,8 +1624,8 @@ TEST_F(FileJobs, AJobThatWaitsForItsTurnAtTheEndSaysItDidNone) {
             StorageFile::FromPath(inputs.Write("b" + std::to_string(i) + ".jpg", MakeJpeg()))));
     }
     into.Write("a2.jpg", "old");
-    const auto inHand =
-        ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, first, {}, true, Into(into), &Workspace);
+    const auto inHand = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, first, {}, true,
+                                                                     Into(into), &Workspace);
     ASSERT_TRUE(WaitUntil([&] {
         return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
     }));
