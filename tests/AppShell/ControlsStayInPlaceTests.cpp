@@ -11,6 +11,7 @@
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
+#include "Panels/Information/Welcome/WelcomePanel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
@@ -114,25 +115,33 @@ protected:
                 continue; // A number that no panel has.
             app.Window.resize(size);
             app.Workspace().TogglePanel(type, {});
-            Settle();
             PanelBase* open = nullptr;
-            const bool opens = WaitUntil([&] {
+            const auto isOpen = [&] {
                 for (PanelBase* panel : app.Window.findChildren<PanelBase*>())
                     if (panel->isVisible())
                         open = panel;
                 return open != nullptr;
-            });
+            };
+            // A panel that shows at once is looked at at once, before the loop brings what it reads. Not yet the
+            // welcome panel, whose lists still fill their rows after it shows and move the sections below them.
+            bool opens = isOpen();
+            if (!opens || qobject_cast<const WelcomePanel*>(open)) {
+                Settle();
+                opens = WaitUntil(isOpen);
+            }
             EXPECT_TRUE(opens) << "panel " << number << " does not open";
             if (!opens)
                 continue;
             SCOPED_TRACE(open->metaObject()->className());
-            // The export panel's sub-panel takes its defaults from the profiles' store once it opens, and lays out its
-            // rows again as they come: when they come late, those rows still move, which is yet to be mended.
-            if (const auto* exporting = qobject_cast<const ExportPanel*>(open))
-                Await(exporting->WhenSubPanelShown());
-            // As the panel is first laid out, before anything that it reads has come.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            buttonsAtOpening = ButtonPlaces(*open);
+            // As the panel is first laid out, before anything that it reads has come, as the export panel's defaults:
+            // its layouts run until they rest, and nothing else that waits in the loop.
+            buttonsAtOpening.clear();
+            for (int pass = 0; pass < 20; ++pass) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                auto places = ButtonPlaces(*open);
+                if (std::exchange(buttonsAtOpening, std::move(places)) == buttonsAtOpening)
+                    break;
+            }
             // A preview read from the file fills its box a while after the panel opens.
             if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open))
                 EXPECT_TRUE(WaitUntil([&] { return base64->PreviewLabel().text() != "Loading..."; }));
