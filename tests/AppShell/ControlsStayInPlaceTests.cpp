@@ -155,8 +155,9 @@ protected:
         app.Window.resize(size);
     }
 
-    /// A job's failures, of so many reasons, each of two files: "Copy the list" leaves the buttons where they were.
-    void ShowJobFailuresAndCopyTheirList(int reasons);
+    /// A job's failures, of so many reasons, each of two files: "Copy the list", and "Save the list" as `unwritable`,
+    /// leave the buttons where they were.
+    void ShowJobFailuresAndCopyTheirList(int reasons, const std::filesystem::path& unwritable);
     static void ExpectWholeLinesOfTheReasons(FileJobFailuresDialog& end);
 
     AssembledPage app;
@@ -328,14 +329,21 @@ TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTh
     EXPECT_EQ(panel.geometry(), before);
 }
 
-// The note that says what became of the list of a job's failures comes under the buttons: the dialog grows without
-// moving them, so that a second click aimed at "Save the list" lands on it.
+// The note that says what became of the list of a job's failures comes without moving the buttons, so that a second
+// click aimed at "Save the list" lands on it: the line of the clipboard's note, and the lines of a save that failed.
 // However many its reasons, and so also where the message fills the window's height and scrolls.
 TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteComes) {
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    // Deep enough that the note of a save there takes lines.
+    const auto folder = disk / "the lists of failures" / "of the copy of this evening";
+    std::filesystem::create_directories(folder);
+    disk.MakeReadOnly();
     app.OpenPhotos(1, {320, 240});
     for (const int reasons : {1, 8}) {
         SCOPED_TRACE(testing::Message() << reasons << " reasons");
-        ShowJobFailuresAndCopyTheirList(reasons);
+        ShowJobFailuresAndCopyTheirList(reasons, folder / "failures.txt");
     }
 }
 
@@ -362,7 +370,7 @@ void ControlsStayInPlaceTest::ExpectWholeLinesOfTheReasons(FileJobFailuresDialog
     }
 }
 
-void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons) {
+void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons, const std::filesystem::path& unwritable) {
     std::vector<FileJobFailureSection> sections{{"Some of the files were not copied:", {}}};
     for (int reason = 0; reason < reasons; ++reason)
         for (const QString& file : {"a.jpg", "b.jpg"})
@@ -381,11 +389,22 @@ void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons) {
     for (const QString& button : buttons)
         places[button] = InWindow(Find(end, button));
 
+    const auto expectInPlace = [&](const char* after) {
+        SettleLayout(end);
+        for (const QString& button : buttons)
+            EXPECT_EQ(InWindow(Find(end, button)), places[button]) << button.toStdString() << " after " << after;
+        ExpectWholeLinesOfTheReasons(end);
+    };
     Click(end, "Copy the list");
-    ASSERT_FALSE(end.Note().isEmpty());
-    SettleLayout(end);
-    for (const QString& button : buttons)
-        EXPECT_EQ(InWindow(Find(end, button)), places[button]) << button.toStdString();
+    ASSERT_EQ(end.Note(), "The list is on the clipboard.");
+    expectInPlace("the copy");
+    Click(end, "Save the list");
+    AnswerFilePicker(unwritable);
+    ASSERT_TRUE(WaitUntil([&] { return end.Note().startsWith("The list could not be saved as "); }));
+    expectInPlace("the failed save");
+    Click(end, "Copy the list");
+    ASSERT_EQ(end.Note(), "The list is on the clipboard.");
+    expectInPlace("the copy after it");
     end.Hide();
 }
 
