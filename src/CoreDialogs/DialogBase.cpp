@@ -76,6 +76,16 @@ int DialogBase::RoomBelow() const {
     return backdrop && IsShown() ? backdrop->RoomBelow() : 0;
 }
 
+void DialogBase::ShowInBody(const QWidget& widget) {
+    QMetaObject::invokeMethod(
+        bodyArea,
+        [area = bodyArea, shown = QPointer<const QWidget>(&widget)] {
+            if (shown)
+                ShowWhole(*area, *shown, 0, 0);
+        },
+        Qt::QueuedConnection);
+}
+
 IUIManager* DialogBase::UIManager() const {
     return uiManager;
 }

@@ -92,6 +92,8 @@ protected:
     void KeepItsFoot() { keepsItsFoot = true; }
     /// How far it may grow downward while it is shown before it meets the window's margin; 0 where it is not shown.
     int RoomBelow() const;
+    /// Scrolls the body to a widget of it, once the body has been laid out for it.
+    void ShowInBody(const QWidget& widget);
 
 private:
     friend class WorkspaceDialogManager;

@@ -341,9 +341,13 @@ TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteCom
     std::filesystem::create_directories(folder);
     disk.MakeReadOnly();
     app.OpenPhotos(1, {320, 240});
-    for (const int reasons : {1, 8}) {
-        SCOPED_TRACE(testing::Message() << reasons << " reasons");
-        ShowJobFailuresAndCopyTheirList(reasons, folder / "failures.txt");
+    // And in the lowest window, which has room for little more than the buttons and the note.
+    for (const int height : {app.Window.height(), 250}) {
+        app.Window.resize(app.Window.width(), height);
+        for (const int reasons : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << reasons << " reasons in a window " << height << " high");
+            ShowJobFailuresAndCopyTheirList(reasons, folder / "failures.txt");
+        }
     }
 }
 
@@ -394,6 +398,12 @@ void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons, const
         for (const QString& button : buttons)
             EXPECT_EQ(InWindow(Find(end, button)), places[button]) << button.toStdString() << " after " << after;
         ExpectWholeLinesOfTheReasons(end);
+        // And the note shows whole.
+        const auto labels = end.findChildren<QLabel*>();
+        const auto note = std::ranges::find_if(
+            labels, [&](const QLabel* label) { return label->isVisible() && label->text() == end.Note(); });
+        ASSERT_NE(note, labels.end()) << after;
+        EXPECT_GE((*note)->height(), (*note)->heightForWidth((*note)->width())) << after;
     };
     Click(end, "Copy the list");
     ASSERT_EQ(end.Note(), "The list is on the clipboard.");

@@ -137,7 +137,7 @@ FileJobFailuresDialog::FileJobFailuresDialog(IUIManager* uiManager, const QStrin
     Footer().addWidget(note);
     noteAbove->setWordWrap(true);
     noteAbove->hide();
-    AboveButtons().addWidget(noteAbove);
+    Body().addWidget(noteAbove);
     connect(&ButtonBeforeOk(0), &QPushButton::clicked, this, &FileJobFailuresDialog::CopyList);
     connect(&ButtonBeforeOk(1), &QPushButton::clicked, this, &FileJobFailuresDialog::SaveList);
 }
@@ -148,8 +148,8 @@ QString FileJobFailuresDialog::Note() const {
 
 void FileJobFailuresDialog::SetNote(const QString& text) {
     // A longer note grows the dialog downward while the window has room for it below; where it has not, the note
-    // stands above the buttons from then on and the dialog keeps its foot, its message giving up the lines that the
-    // window lacks: either way the buttons stay under the pointer.
+    // comes after the reasons from then on, above the buttons, and the dialog keeps its foot: it grows upward, and
+    // past the window's margin its reasons scroll, brought to the note. Either way the buttons stay under the pointer.
     if (noteAbove->isHidden()) {
         const int height = note->height();
         note->setText(text);
@@ -160,6 +160,7 @@ void FileJobFailuresDialog::SetNote(const QString& text) {
         noteAbove->show();
     }
     noteAbove->setText(text);
+    ShowInBody(*noteAbove);
 }
 
 void FileJobFailuresDialog::CopyList() {

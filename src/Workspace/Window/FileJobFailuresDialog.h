@@ -48,7 +48,7 @@ private:
 
     QString list;
     QString listName;
-    /// Under the buttons, or, once a note had no room there, above them.
+    /// Under the buttons, or, once a note had no room there, under the reasons, above the buttons.
     Label* note;
     Label* noteAbove;
 };
