@@ -232,7 +232,7 @@ TEST_F(ExportPanelTest, TheSavingButtonsStayPutAsRefusalsOfTypedNamesComeAndGo) 
                     Label one("x");
                     one.setFont(line->font());
                     if (line->isVisible())
-                        EXPECT_EQ(line->height(), one.sizeHint().height()) << line->text().toStdString();
+                        EXPECT_EQ(line->height(), one.sizeHint().height());
                 }
                 if (!first)
                     first = places;
