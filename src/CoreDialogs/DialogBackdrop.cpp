@@ -1,6 +1,7 @@
 #include "CoreDialogs/DialogBackdrop.h"
 
 #include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreDialogs/DialogBase.h"
 #include "Theme/Theme.h"
 
 #include <QCoreApplication>
@@ -26,10 +27,18 @@ void DialogBackdrop::SetDialog(QWidget* newDialog) {
     }
 }
 
+int DialogBackdrop::Margin() const {
+    return std::min(width(), height()) < 480 ? Theme::Spacing : 24;
+}
+
+int DialogBackdrop::RoomBelow() const {
+    return dialog ? std::max(0, height() - Margin() - (dialog->geometry().bottom() + 1)) : 0;
+}
+
 QRect DialogBackdrop::ArrangeCard() {
     if (!dialog)
         return {};
-    const int margin = std::min(width(), height()) < 480 ? Theme::Spacing : 24;
+    const int margin = Margin();
     const QSize room = size().shrunkBy(QMargins(1, 1, 1, 1) * margin);
     const int dialogWidth = std::min(dialog->sizeHint().width(), room.width());
     const QSize dialogSize = QSize(dialogWidth, PreferredHeight(*dialog, dialogWidth)).boundedTo(room);
@@ -37,8 +46,14 @@ QRect DialogBackdrop::ArrangeCard() {
     // A dialog whose content grows or shrinks while it is shown, as a note or a row appears, keeps its top rather than
     // being centred again under the pointer, and grows down to the window's margin, no further: past it, its body
     // scrolls, where rising would take the controls above the new content from under the pointer. A new window size
-    // centres it.
-    if (keptTop && keptFor == size()) {
+    // centres it. One that keeps its foot grows and shrinks upward instead, up to the margin at the window's top, and
+    // past it its body gives up the room: what stands at its foot stays.
+    const auto* keepsFoot = qobject_cast<const DialogBase*>(dialog);
+    if (keptTop && keptFor == size() && keepsFoot && keepsFoot->KeepsItsFoot()) {
+        const int top = std::max(margin, keptBottom - dialogSize.height());
+        placed.setTop(top);
+        placed.setBottom(keptBottom - 1);
+    } else if (keptTop && keptFor == size()) {
         placed.moveTop(std::clamp(*keptTop, margin, std::max(margin, height() - margin - dialogSize.height())));
         if (placed.top() < *keptTop) {
             placed.moveTop(*keptTop);
@@ -46,6 +61,7 @@ QRect DialogBackdrop::ArrangeCard() {
         }
     }
     keptTop = placed.top();
+    keptBottom = placed.bottom() + 1;
     keptFor = size();
     dialog->setGeometry(placed);
     return dialog->geometry();

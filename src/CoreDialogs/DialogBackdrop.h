@@ -23,6 +23,9 @@ public:
         keptTop.reset();
     }
 
+    /// How many pixels the shown dialog may grow downward before it reaches the margin at the window's foot.
+    int RoomBelow() const;
+
     /// When false, Escape travels on to the window, whose shortcuts decide.
     bool HandlesEscape = false;
 
@@ -35,11 +38,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Between the dialog and the window's edges.
+    int Margin() const;
+
     QWidget* dialog = nullptr;
     bool isForwarding = false;
     bool isForwardedKeyLeft = false;
     /// Where the shown dialog stands, in a backdrop of that size.
     std::optional<int> keptTop;
+    int keptBottom = 0;
     QSize keptFor;
 };
 

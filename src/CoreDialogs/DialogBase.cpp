@@ -8,6 +8,7 @@
 #include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/PlainText.h"
+#include "CoreDialogs/DialogBackdrop.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
 
 #include <QKeyEvent>
@@ -68,6 +69,21 @@ QString DialogBase::Message() const {
 
 void DialogBase::SetMessage(const QString& message) {
     messageLabel->SetTextOrHide(message);
+}
+
+int DialogBase::RoomBelow() const {
+    const auto* backdrop = qobject_cast<const DialogBackdrop*>(parentWidget());
+    return backdrop && IsShown() ? backdrop->RoomBelow() : 0;
+}
+
+void DialogBase::ShowInBody(const QWidget& widget) {
+    QMetaObject::invokeMethod(
+        bodyArea,
+        [area = bodyArea, shown = QPointer<const QWidget>(&widget)] {
+            if (shown)
+                ShowWhole(*area, *shown, 0, 0);
+        },
+        Qt::QueuedConnection);
 }
 
 IUIManager* DialogBase::UIManager() const {

@@ -55,6 +55,8 @@ public:
     bool OthersWait() const { return othersWait; }
 
     QSize sizeHint() const override;
+    /// Whether it grows and shrinks upward while it is shown, rather than downward.
+    bool KeepsItsFoot() const { return keepsItsFoot; }
 
 Q_SIGNALS:
     void DialogShown();
@@ -85,6 +87,13 @@ protected:
     void SetPreferredWidth(int width);
     /// A body that is a long message scrolls by its lines and shows none of them cut at its edges.
     void ShowWholeLinesOfTheMessage() { showsWholeLines = true; }
+    /// From now on it grows and shrinks upward while it is shown, up to the window's margin, and past that its body
+    /// gives up the room: what stands below the body stays where it is.
+    void KeepItsFoot() { keepsItsFoot = true; }
+    /// How far it may grow downward while it is shown before it meets the window's margin; 0 where it is not shown.
+    int RoomBelow() const;
+    /// Scrolls the body to a widget of it, once the body has been laid out for it.
+    void ShowInBody(const QWidget& widget);
 
 private:
     friend class WorkspaceDialogManager;
@@ -108,6 +117,7 @@ private:
     int preferredWidth = 440;
     bool othersWait = false;
     bool showsWholeLines = false;
+    bool keepsItsFoot = false;
 };
 
 } // namespace Vistaloom

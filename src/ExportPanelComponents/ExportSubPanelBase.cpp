@@ -64,8 +64,15 @@ ExportSubPanelBase::ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* pa
     buttonsBox->setLayout(buttons);
     options->setSpacing(SectionSpacing);
     waitingText->hide();
-    QVBoxLayout* page = Column({Row({componentLoadingVisual, Stretch{}}), waitingText, filesCard, options,
-                                destinationCard, renameSection, buttonsBox});
+    QVBoxLayout* sections = Column({filesCard, options, destinationCard, renameSection, buttonsBox});
+    sections->setSpacing(SectionSpacing);
+    sections->setContentsMargins(0, 0, 0, 0);
+    content = Group(sections);
+    // The options show once the defaults have come and the sub-panel has laid them out for its files: shown before,
+    // they would move under the pointer as the sections that the defaults call for come, and a choice made meanwhile
+    // would be overwritten by the defaults.
+    content->hide();
+    QVBoxLayout* page = Column({Row({componentLoadingVisual, Stretch{}}), waitingText, content});
     page->setSpacing(SectionSpacing);
     page->setContentsMargins(0, 0, 0, 0);
     setLayout(page);
@@ -83,7 +90,7 @@ void ExportSubPanelBase::PutTabStopsInOrder() {
     // The frame made its cards before the sub-panel put its options between them, and a section that opens shows its
     // options below its heading.
     std::vector<QWidget*> sections;
-    CollectSections(*layout(), sections);
+    CollectSections(*content->layout(), sections);
     PutTabStopsInScreenOrder(sections);
 }
 
@@ -124,8 +131,10 @@ void ExportSubPanelBase::SetIsVisible(bool visible) {
     SetOwnComponentsVisible(visible);
     renameWrapper->SetIsVisible(visible && showsRenameSection);
     destination->SetIsVisible(visible);
-    if (visible)
+    if (visible) {
         UpdateControls();
+        content->setVisible(areInitialDefaultsLoaded);
+    }
 }
 
 void ExportSubPanelBase::SetRenameSectionVisible(bool shown) {
@@ -145,8 +154,6 @@ Task<> ExportSubPanelBase::EnsureInitialDefaultsAreLoaded() {
 Task<> ExportSubPanelBase::LoadInitialDefaults() {
     BlockUpdateControls();
     componentLoadingVisual->show();
-    // The buttons have their words once the controls are updated.
-    buttonsBox->hide();
     QTimer late;
     late.setSingleShot(true);
     connect(&late, &QTimer::timeout, this, [this] {
@@ -160,11 +167,11 @@ Task<> ExportSubPanelBase::LoadInitialDefaults() {
     destination->EnsureInitialDefaultsAreLoaded();
     late.stop();
     waitingText->hide();
-    buttonsBox->show();
     componentLoadingVisual->hide();
     UnblockUpdateControls();
     areInitialDefaultsLoaded = true;
     UpdateControls();
+    content->setVisible(isShown);
 }
 
 OutputFileSelectionOption ExportSubPanelBase::GetOutputFileSelectionOption() const {

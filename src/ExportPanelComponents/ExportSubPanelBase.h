@@ -101,6 +101,8 @@ private:
     QWidget* renameSection;
     WrapPanel* buttons;
     QWidget* buttonsBox;
+    /// The cards and the buttons, below the loading ring.
+    QWidget* content;
     std::optional<Task<>> initialDefaults;
     bool areInitialDefaultsLoaded = false;
     bool isShown = false;

@@ -383,7 +383,7 @@ void ExportPreviewComponent::SetPreviewFileName(const QString& name) {
     if (name == previewFileName)
         return;
     previewFileName = name;
-    previewFileNameText->SetName(name, {}, "Cannot be named ");
+    previewFileNameText->SetName(name, {});
 }
 
 void ExportPreviewComponent::SetShowPreviewFileName(bool show) {

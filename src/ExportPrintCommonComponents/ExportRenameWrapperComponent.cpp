@@ -315,7 +315,7 @@ void ExportRenameWrapperComponent::UpdatePreviewFileName() {
             ? QString()
             : ExportComponentRenameHelper::GetSuggestedOutputFileName(profile, previewProperties, output);
     const QString file = fileCount == 1 ? QStringLiteral("The file") : QStringLiteral("The first file");
-    previewLine->SetName(name, file + " is named ", file + " cannot be named ");
+    previewLine->SetName(name, file + " is named ");
     if (std::exchange(previewFileName, name) != name)
         Q_EMIT PreviewFileNameChanged();
 }

@@ -11,6 +11,7 @@
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
+#include "Panels/Information/Welcome/WelcomePanel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
@@ -114,25 +115,33 @@ protected:
                 continue; // A number that no panel has.
             app.Window.resize(size);
             app.Workspace().TogglePanel(type, {});
-            Settle();
             PanelBase* open = nullptr;
-            const bool opens = WaitUntil([&] {
+            const auto isOpen = [&] {
                 for (PanelBase* panel : app.Window.findChildren<PanelBase*>())
                     if (panel->isVisible())
                         open = panel;
                 return open != nullptr;
-            });
+            };
+            // A panel that shows at once is looked at at once, before the loop brings what it reads. Not yet the
+            // welcome panel, whose lists still fill their rows after it shows and move the sections below them.
+            bool opens = isOpen();
+            if (!opens || qobject_cast<const WelcomePanel*>(open)) {
+                Settle();
+                opens = WaitUntil(isOpen);
+            }
             EXPECT_TRUE(opens) << "panel " << number << " does not open";
             if (!opens)
                 continue;
             SCOPED_TRACE(open->metaObject()->className());
-            // The export panel's sub-panel takes its defaults from the profiles' store once it opens, and lays out its
-            // rows again as they come: when they come late, those rows still move, which is yet to be mended.
-            if (const auto* exporting = qobject_cast<const ExportPanel*>(open))
-                Await(exporting->WhenSubPanelShown());
-            // As the panel is first laid out, before anything that it reads has come.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            buttonsAtOpening = ButtonPlaces(*open);
+            // As the panel is first laid out, before anything that it reads has come, as the export panel's defaults:
+            // its layouts run until they rest, and nothing else that waits in the loop.
+            buttonsAtOpening.clear();
+            for (int pass = 0; pass < 20; ++pass) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                auto places = ButtonPlaces(*open);
+                if (std::exchange(buttonsAtOpening, std::move(places)) == buttonsAtOpening)
+                    break;
+            }
             // A preview read from the file fills its box a while after the panel opens.
             if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open))
                 EXPECT_TRUE(WaitUntil([&] { return base64->PreviewLabel().text() != "Loading..."; }));
@@ -146,8 +155,9 @@ protected:
         app.Window.resize(size);
     }
 
-    /// A job's failures, of so many reasons, each of two files: "Copy the list" leaves the buttons where they were.
-    void ShowJobFailuresAndCopyTheirList(int reasons);
+    /// A job's failures, of so many reasons, each of two files: "Copy the list", and "Save the list" as `unwritable`,
+    /// leave the buttons where they were.
+    void ShowJobFailuresAndCopyTheirList(int reasons, const std::filesystem::path& unwritable);
     static void ExpectWholeLinesOfTheReasons(FileJobFailuresDialog& end);
 
     AssembledPage app;
@@ -319,14 +329,25 @@ TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTh
     EXPECT_EQ(panel.geometry(), before);
 }
 
-// The note that says what became of the list of a job's failures comes under the buttons: the dialog grows without
-// moving them, so that a second click aimed at "Save the list" lands on it.
+// The note that says what became of the list of a job's failures comes without moving the buttons, so that a second
+// click aimed at "Save the list" lands on it: the line of the clipboard's note, and the lines of a save that failed.
 // However many its reasons, and so also where the message fills the window's height and scrolls.
 TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteComes) {
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    // Deep enough that the note of a save there takes lines.
+    const auto folder = disk / "the lists of failures" / "of the copy of this evening";
+    std::filesystem::create_directories(folder);
+    disk.MakeReadOnly();
     app.OpenPhotos(1, {320, 240});
-    for (const int reasons : {1, 8}) {
-        SCOPED_TRACE(testing::Message() << reasons << " reasons");
-        ShowJobFailuresAndCopyTheirList(reasons);
+    // And in the lowest window, which has room for little more than the buttons and the note.
+    for (const int height : {app.Window.height(), 250}) {
+        app.Window.resize(app.Window.width(), height);
+        for (const int reasons : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << reasons << " reasons in a window " << height << " high");
+            ShowJobFailuresAndCopyTheirList(reasons, folder / "failures.txt");
+        }
     }
 }
 
@@ -353,7 +374,7 @@ void ControlsStayInPlaceTest::ExpectWholeLinesOfTheReasons(FileJobFailuresDialog
     }
 }
 
-void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons) {
+void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons, const std::filesystem::path& unwritable) {
     std::vector<FileJobFailureSection> sections{{"Some of the files were not copied:", {}}};
     for (int reason = 0; reason < reasons; ++reason)
         for (const QString& file : {"a.jpg", "b.jpg"})
@@ -372,11 +393,28 @@ void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons) {
     for (const QString& button : buttons)
         places[button] = InWindow(Find(end, button));
 
+    const auto expectInPlace = [&](const char* after) {
+        SettleLayout(end);
+        for (const QString& button : buttons)
+            EXPECT_EQ(InWindow(Find(end, button)), places[button]) << button.toStdString() << " after " << after;
+        ExpectWholeLinesOfTheReasons(end);
+        // And the note shows whole.
+        const auto labels = end.findChildren<QLabel*>();
+        const auto note = std::ranges::find_if(
+            labels, [&](const QLabel* label) { return label->isVisible() && label->text() == end.Note(); });
+        ASSERT_NE(note, labels.end()) << after;
+        EXPECT_GE((*note)->height(), (*note)->heightForWidth((*note)->width())) << after;
+    };
     Click(end, "Copy the list");
-    ASSERT_FALSE(end.Note().isEmpty());
-    SettleLayout(end);
-    for (const QString& button : buttons)
-        EXPECT_EQ(InWindow(Find(end, button)), places[button]) << button.toStdString();
+    ASSERT_EQ(end.Note(), "The list is on the clipboard.");
+    expectInPlace("the copy");
+    Click(end, "Save the list");
+    AnswerFilePicker(unwritable);
+    ASSERT_TRUE(WaitUntil([&] { return end.Note().startsWith("The list could not be saved as "); }));
+    expectInPlace("the failed save");
+    Click(end, "Copy the list");
+    ASSERT_EQ(end.Note(), "The list is on the clipboard.");
+    expectInPlace("the copy after it");
     end.Hide();
 }
 

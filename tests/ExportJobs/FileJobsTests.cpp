@@ -641,9 +641,8 @@ TEST_F(FileJobs, APatternOfBareDotsIsEachFilesFailureWithWhyAndWritesNoHiddenFil
     rename.RenameProfile->NewBaseName = "..";
     const auto result = Run(ExportFileOperation::Copy, Target, rename);
     ASSERT_TRUE(WaitUntil([&] {
-        return ShowsText(
-            Window, "Failed to create the output file \"..\". The names \".\" and \"..\" stand for folders: give the "
-                    "file another name.");
+        return ShowsText(Window,
+                         "Failed to create the output file \"..\". The names \".\" and \"..\" stand for folders.");
     }));
     Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
     const auto done = Await(result);

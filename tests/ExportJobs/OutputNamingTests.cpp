@@ -50,9 +50,7 @@ TEST(ExportFileNameValidation, TypedNamesAndTheirExtensions) {
     };
     for (const Case& c : {
              Case{"", ".jpg", "The file name is invalid. A file needs a name."},
-             Case{
-                 "..", ".jpg",
-                 "The file name is invalid. The names \".\" and \"..\" stand for folders: give the file another name."},
+             Case{"..", ".jpg", "The file name is invalid. The names \".\" and \"..\" stand for folders."},
              Case{"a?.jpg", ".jpg", "The file name is invalid."},
              Case{"a.png", ".jpg", "That file name extension is not valid for this file type."},
              Case{"a.jpeg", ".jpg", std::nullopt},

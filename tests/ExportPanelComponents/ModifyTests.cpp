@@ -96,8 +96,8 @@ TEST_F(Modify, TheNameUnderThePreviewSaysWhyBareDotsCannotBeGiven) {
     dots.AddSuffix = ExportRenameAffixOption::None;
     modify.RenameWrapper().LoadExportRenameProfile(dots, false);
     ASSERT_EQ(modify.RenameWrapper().PreviewFileName(), "..");
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(Window, "Cannot be named \"..\"."); }));
-    EXPECT_TRUE(ShowsText(Window, "The names \".\" and \"..\" stand for folders: give the file another name."));
+    // In the name's place, on its line.
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(Window, "The names \".\" and \"..\" stand for folders."); }));
     EXPECT_FALSE(ShowsText(Window, ".."));
 }
 

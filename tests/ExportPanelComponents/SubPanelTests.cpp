@@ -107,9 +107,7 @@ TEST_F(CopyMove, ATypedNameOfBareDotsIsRefusedWithWhyAndAnEmptyOneIsTheInputs) {
         SCOPED_TRACE(dots);
         Enter(name, dots);
         Click(copy.QuickExportButton());
-        AnswerDialog(
-            "The file name is invalid. The names \".\" and \"..\" stand for folders: give the file another name.",
-            "OK");
+        AnswerDialog("The file name is invalid. The names \".\" and \"..\" stand for folders.", "OK");
         ASSERT_TRUE(WaitUntil([&] { return !Workspace.CurrentlyOpenDialog(); }));
         EXPECT_TRUE(fs::is_empty(out));
     }

@@ -314,8 +314,8 @@ TEST_F(RenameStep, TheFirstNameKeepsToOneLineAndANameOfDotsSaysWhyItCannotBeGive
     pattern.NewBaseName = "..";
     rename.LoadExportRenameProfile(pattern, false);
     EXPECT_EQ(rename.PreviewFileName(), "..");
-    EXPECT_TRUE(ShowsText(Window, "The first file cannot be named \"..\"."));
-    EXPECT_TRUE(ShowsText(Window, "The names \".\" and \"..\" stand for folders: give the file another name."));
+    EXPECT_TRUE(ShowsText(Window, "The names \".\" and \"..\" stand for folders."));
+    EXPECT_FALSE(ShowsText(Window, first));
 }
 
 TEST_F(RenameStep, TheDefaultPatternIsLoadedStoredAndCleared) {

@@ -194,7 +194,7 @@ TEST_F(AppDataTest, OnlyTheChosenPartsAreExportedClearedAndImported) {
     // With ".json" after them, bare dots would make a hidden file.
     Enter(Find<QLineEdit>(Window), ".");
     ASSERT_TRUE(Workspace.CurrentlyOpenDialog());
-    EXPECT_TRUE(ShowsText(Window, "The names \".\" and \"..\" stand for folders: give the file another name."));
+    EXPECT_TRUE(ShowsText(Window, "The names \".\" and \"..\" stand for folders."));
     Screenshot(Window, "app-data-export");
     Enter(Find<QLineEdit>(Window), " ");
     AnswerFilePicker(Folder.Path());

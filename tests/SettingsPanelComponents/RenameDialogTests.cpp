@@ -109,8 +109,7 @@ TEST_F(RenameDialog, AnExampleOfBareDotsSaysWhyItCannotBeGiven) {
     Choose(Find<QComboBox>(window, "Base name"), "New base name");
     Choose(Find<QComboBox>(window, "Suffix"), "None");
     Enter(Find<QLineEdit>(window, "New base name"), "..");
-    EXPECT_TRUE(ShowsExample("Cannot be named \"..\". The names \".\" and \"..\" stand for folders: give the file "
-                             "another name."));
+    EXPECT_TRUE(ShowsExample("Cannot be named \"..\". The names \".\" and \"..\" stand for folders."));
     EXPECT_FALSE(ShowsText(window, ".."));
     EXPECT_FALSE(ShowsText(window, "..-frame-1.png")); // The examples above are shown by now.
     EXPECT_EQ(std::ranges::count_if(window.findChildren<QLabel*>(),

@@ -280,23 +280,13 @@ bool IsUsableFileName(const QString& name) {
     return UnusableFileNameReason(name).isEmpty();
 }
 
-const QStringList& UnusableFileNameReasons() {
-    static const QStringList reasons{
-        QStringLiteral("A file needs a name."),
-        QStringLiteral("The names \".\" and \"..\" stand for folders: give the file another name."),
-        QStringLiteral("A file name cannot hold \"/\"."),
-    };
-    return reasons;
-}
-
 QString UnusableFileNameReason(const QString& name) {
-    const QStringList& reasons = UnusableFileNameReasons();
     if (name.isEmpty())
-        return reasons[0];
+        return QStringLiteral("A file needs a name.");
     if (name == u"." || name == u"..")
-        return reasons[1];
+        return QStringLiteral("The names \".\" and \"..\" stand for folders.");
     if (name.contains(u'/') || name.contains(QChar()))
-        return reasons[2];
+        return QStringLiteral("A file name cannot hold \"/\".");
     return {};
 }
 

@@ -54,8 +54,6 @@ QString CleanFileName(const QString& name);
 bool IsUsableFileName(const QString& name);
 /// Why a name is not usable, as a sentence to show; empty for one that is.
 QString UnusableFileNameReason(const QString& name);
-/// Each sentence that `UnusableFileNameReason` may give.
-const QStringList& UnusableFileNameReasons();
 /// The name as a preview shows it: itself, or for one that cannot be given, why not.
 QString FileNameOrRefusal(const QString& name);
 

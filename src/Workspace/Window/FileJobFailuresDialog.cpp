@@ -125,26 +125,47 @@ FileJobFailuresDialog::FileJobFailuresDialog(IUIManager* uiManager, const QStrin
     : CustomMessageDialog(uiManager, {"Copy the list", "Save the list"}),
       list(FileJobFailureList(sections)),
       listName(std::move(listName)),
-      note(new Label({}, TextRole::Quiet)) {
+      note(new Label({}, TextRole::Quiet)),
+      noteAbove(new Label({}, TextRole::Quiet)) {
     SetTitle(title);
     SetMessage(FileJobFailureSummary(sections));
     ShowWholeLinesOfTheMessage();
-    // Its line is kept from the start, as high as one of text, so that the buttons stay where they are as it comes,
-    // even in a dialog that fills the window's height.
+    // Its line under the buttons is kept from the start, as high as one of text, so that the buttons stay where they
+    // are as a note of one line comes, even in a dialog that fills the window's height.
     note->setWordWrap(true);
     note->setText(QChar(QChar::Nbsp));
     Footer().addWidget(note);
+    noteAbove->setWordWrap(true);
+    noteAbove->hide();
+    Body().addWidget(noteAbove);
     connect(&ButtonBeforeOk(0), &QPushButton::clicked, this, &FileJobFailuresDialog::CopyList);
     connect(&ButtonBeforeOk(1), &QPushButton::clicked, this, &FileJobFailuresDialog::SaveList);
 }
 
 QString FileJobFailuresDialog::Note() const {
-    return note->text().trimmed();
+    return (noteAbove->isHidden() ? note : noteAbove)->text().trimmed();
+}
+
+void FileJobFailuresDialog::SetNote(const QString& text) {
+    // A longer note grows the dialog downward while the window has room for it below; where it has not, the note
+    // comes after the reasons from then on, above the buttons, and the dialog keeps its foot: it grows upward, and
+    // past the window's margin its reasons scroll, brought to the note. Either way the buttons stay under the pointer.
+    if (noteAbove->isHidden()) {
+        const int height = note->height();
+        note->setText(text);
+        if (note->heightForWidth(note->width()) - height <= RoomBelow())
+            return;
+        note->setText(QChar(QChar::Nbsp));
+        KeepItsFoot();
+        noteAbove->show();
+    }
+    noteAbove->setText(text);
+    ShowInBody(*noteAbove);
 }
 
 void FileJobFailuresDialog::CopyList() {
     QGuiApplication::clipboard()->setText(list);
-    note->setText("The list is on the clipboard.");
+    SetNote("The list is on the clipboard.");
 }
 
 Task<> FileJobFailuresDialog::SaveList() {
@@ -168,8 +189,8 @@ Task<> FileJobFailuresDialog::SaveList() {
                 isNewFile);
         }
     });
-    note->setText(failure.isEmpty() ? QString("The list was saved as %1.").arg(WithWholeName(ToDisplayText(*target)))
-                                    : failure);
+    SetNote(failure.isEmpty() ? QString("The list was saved as %1.").arg(WithWholeName(ToDisplayText(*target)))
+                              : failure);
 }
 
 Task<> ShowFileJobFailures(IUIManager* uiManager, QString title, std::vector<FileJobFailureSection> sections,

@@ -44,9 +44,13 @@ public:
     Task<> SaveList();
 
 private:
+    void SetNote(const QString& text);
+
     QString list;
     QString listName;
+    /// Under the buttons, or, once a note had no room there, under the reasons, above the buttons.
     Label* note;
+    Label* noteAbove;
 };
 
 /// Completes when the message has been closed. Need not be awaited.

@@ -247,8 +247,7 @@ TEST(RenamePatterns, BareDotsStayBareAndAnEmptyTypedNameIsTheInputs) {
         dots.NewBaseName = base;
         const QString name = GetExportFileName(dots, {.InputName = "beach.jpg", .OutputExtension = ".png"});
         EXPECT_EQ(name, base);
-        EXPECT_EQ(UnusableFileNameReason(name),
-                  "The names \".\" and \"..\" stand for folders: give the file another name.");
+        EXPECT_EQ(UnusableFileNameReason(name), "The names \".\" and \"..\" stand for folders.");
         // A frame's number or a size after them would make a hidden file; a prefix before them makes a plain one.
         EXPECT_EQ(GetExportFileName(dots, {.InputName = "a.gif", .OutputExtension = ".png", .FrameIndex = 0}), base);
         EXPECT_EQ(GetExportFileName(dots, {.InputName = "a.jpg", .OutputExtension = ".jpg", .ResizeSize = Size{0, 80}}),

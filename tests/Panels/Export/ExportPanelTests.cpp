@@ -7,6 +7,7 @@
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
+#include "ExportPrintCommonComponents/OutputFileNameLine.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Settings/Model/AppSettings.h"
@@ -177,8 +178,9 @@ TEST_F(ExportPanelTest, ANameCarriedToCopyTakesTheExtensionOfWhatCopyWrites) {
     }
 }
 
-// Names that cannot be given say why as they are typed, in one line or two, and say nothing once a name can be
-// given: the saving buttons stay where the pointer aims at them all the while, in Modify and Copy, narrow and wide.
+// Names that cannot be given say why as they are typed, in the name's place, and say nothing once a name can be
+// given: the saving buttons stay where the pointer aims at them all the while, in Modify and Copy, narrow and wide,
+// and the name's line is one line high whichever it shows, with no room kept empty below it.
 TEST_F(ExportPanelTest, TheSavingButtonsStayPutAsRefusalsOfTypedNamesComeAndGo) {
     app.OpenPhotos(2);
     Open();
@@ -226,6 +228,12 @@ TEST_F(ExportPanelTest, TheSavingButtonsStayPutAsRefusalsOfTypedNamesComeAndGo) 
                 })) << sub.RenameWrapper().PreviewFileName().toStdString();
                 const QStringList places = buttonPlaces();
                 ASSERT_FALSE(places.isEmpty());
+                for (const OutputFileNameLine* line : sub.findChildren<OutputFileNameLine*>()) {
+                    Label one("x");
+                    one.setFont(line->font());
+                    if (line->isVisible())
+                        EXPECT_EQ(line->height(), one.sizeHint().height());
+                }
                 if (!first)
                     first = places;
                 EXPECT_EQ(places, *first);
