@@ -263,8 +263,7 @@ TEST_F(MediaInfoEditManagerTest, RenamesByTheRulesOfItsType) {
     };
     for (const Case& c : {Case{"", "The new name is invalid. A file needs a name."},
                           Case{"a/b.jpg", "The new name is invalid. A file name cannot hold \"/\"."},
-                          Case{"..", "The new name is invalid. The names \".\" and \"..\" stand for folders: give "
-                                     "the file another name."},
+                          Case{"..", "The new name is invalid. The names \".\" and \"..\" stand for folders."},
                           Case{"a?.jpg", "The new name is invalid."},
                           Case{"photo.png", "That file extension is not valid for this file type."},
                           Case{"photo", "That file extension is not valid for this file type."},
