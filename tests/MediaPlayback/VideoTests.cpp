@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTime>
 #include <QtEndian>
 
 #include <algorithm>
@@ -647,16 +648,21 @@ TEST_F(VideoPlayback, ChoosingASubtitleTrackLeavesTheVideoWhereItIs) {
 // are drawn, by either renderer. The line that is on where the seek lands began before the key frame there, and before
 // where the track chosen last was first read.
 TEST_F(VideoPlayback, TheTickedSubtitleTrackIsTheOneDrawnAfterSwitchesAndSeeks) {
+    // A line from 6 s to 11 s, and from 22 s on a line every 3 s, for as long as a busy machine may play on.
     const auto lines = [&](const char* name, const char* colour) {
+        std::vector<std::pair<double, double>> times{{6, 11}};
+        for (double from = 22; from < 58; from += 3)
+            times.emplace_back(from, from + 2.5);
         QString text;
-        const std::pair<const char*, const char*> times[] = {
-            {"00:00:06,000", "00:00:11,000"}, {"00:00:22,000", "00:00:24,500"}, {"00:00:25,000", "00:00:27,500"},
-            {"00:00:28,000", "00:00:30,500"}, {"00:00:31,000", "00:00:33,500"}, {"00:00:34,000", "00:00:35,500"}};
-        for (int number = 1; const auto& [from, to] : times)
-            text += QString("%1\n%2 --> %3\n<font color=\"%4\">Line %1</font>\n\n").arg(number++).arg(from, to, colour);
+        for (int number = 1; const auto& [from, to] : times) {
+            text += QString("%1\n%2 --> %3\n<font color=\"%4\">Line %1</font>\n\n")
+                        .arg(number++)
+                        .arg(QTime(0, 0).addMSecs(static_cast<int>(from * 1000)).toString("hh:mm:ss,zzz"),
+                             QTime(0, 0).addMSecs(static_cast<int>(to * 1000)).toString("hh:mm:ss,zzz"), colour);
+        }
         return QString::fromStdString(Folder.Write(name, text.toStdString()));
     };
-    MakeNumberedClip("a.mkv", 36,
+    MakeNumberedClip("a.mkv", 60,
                      {"-i", lines("red.srt", "#ff0000"), "-i", lines("blue.srt", "#0000ff"), "-map", "0", "-map", "1",
                       "-map", "2", "-map", "3", "-g", "50"});
     ChangeSettings(
