@@ -1,4 +1,5 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "MainImageComponent/MediaLoadErrorMessageElement.h"
@@ -14,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTime>
 #include <QtEndian>
 
 #include <algorithm>
@@ -638,6 +640,95 @@ TEST_F(VideoPlayback, ChoosingASubtitleTrackLeavesTheVideoWhereItIs) {
         choose("Subtitles off");
         EXPECT_TRUE(WaitUntil([&] { return Video().Player().Status().SubtitleText.isEmpty(); }));
         EXPECT_LT(position(), second + 3);
+    }
+}
+
+// Twenty switches between two subtitle tracks while the video plays, quicker than the player carries them out, then a
+// seek back while it is paused and switches while it catches up: the track that the menu ticks is the one whose lines
+// are drawn, by either renderer. The line that is on where the seek lands began before the key frame there, and before
+// where the track chosen last was first read.
+TEST_F(VideoPlayback, TheTickedSubtitleTrackIsTheOneDrawnAfterSwitchesAndSeeks) {
+    // A line from 6 s to 11 s, and from 22 s on a line every 3 s, for as long as a busy machine may play on.
+    const auto lines = [&](const char* name, const char* colour) {
+        std::vector<std::pair<double, double>> times{{6, 11}};
+        for (double from = 22; from < 58; from += 3)
+            times.emplace_back(from, from + 2.5);
+        QString text;
+        for (int number = 1; const auto& [from, to] : times) {
+            text += QString("%1\n%2 --> %3\n<font color=\"%4\">Line %1</font>\n\n")
+                        .arg(number++)
+                        .arg(QTime(0, 0).addMSecs(static_cast<int>(from * 1000)).toString("hh:mm:ss,zzz"),
+                             QTime(0, 0).addMSecs(static_cast<int>(to * 1000)).toString("hh:mm:ss,zzz"), colour);
+        }
+        return QString::fromStdString(Folder.Write(name, text.toStdString()));
+    };
+    MakeNumberedClip("a.mkv", 60,
+                     {"-i", lines("red.srt", "#ff0000"), "-i", lines("blue.srt", "#0000ff"), "-map", "0", "-map", "1",
+                      "-map", "2", "-map", "3", "-g", "50"});
+    ChangeSettings(
+        [](SessionSettings& settings) { settings.VideoSettings.ShowControls = ShowMediaControlsOption::Always; });
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+
+    /// Which tracks' lines are drawn, by their colours: red for the first, blue for the second.
+    const auto drawn = [&] {
+        const QImage picture = Painted();
+        std::pair<bool, bool> colours;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            colours.first |=
+                std::any_of(row, row + picture.width(), [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 120; });
+            colours.second |=
+                std::any_of(row, row + picture.width(), [](QRgb pixel) { return qBlue(pixel) > qGreen(pixel) + 120; });
+        }
+        return colours;
+    };
+    const auto openMenu = [&] {
+        Click(Image, "Subtitles and audio tracks");
+        return CustomFlyout::Containing(&Find(Window, "Subtitles off"));
+    };
+    /// The rows that the menu ticks.
+    const auto ticked = [&] {
+        CustomFlyout* menu = openMenu();
+        QStringList names;
+        for (const MenuRow* row : menu->Content()->findChildren<MenuRow*>()) {
+            if (row->isChecked())
+                names << NameOf(*row);
+        }
+        menu->Hide();
+        return names;
+    };
+    for (const auto method : {CustomVideoRenderingMethod::MediaElement, CustomVideoRenderingMethod::SwapChain}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        ChangeSettings([&](SessionSettings& settings) { settings.VideoSettings.VideoRenderingMethod = method; });
+        Video().Player().Seek(std::chrono::seconds(22));
+        ASSERT_TRUE(ShowsFrame(220));
+        Video().Player().Play();
+        for (int choice = 0; choice < 20; ++choice) {
+            openMenu();
+            Click(Window, choice % 2 == 0 ? "Subtitle track 1" : "Subtitle track 2");
+        }
+        EXPECT_EQ(ticked(), QStringList{"Subtitle track 2"});
+        EXPECT_TRUE(WaitUntil([&] { return drawn() == std::pair(false, true); }))
+            << "at " << Video().Player().Status().Position.TotalSeconds() << " s";
+
+        // Key frames come every 5 s, and the line from 6 s to 11 s has not been read since the track was chosen.
+        Video().Player().Pause();
+        Video().Player().Seek(std::chrono::milliseconds(10500));
+        ASSERT_TRUE(ShowsFrame(105));
+        EXPECT_EQ(ticked(), QStringList{"Subtitle track 2"});
+        EXPECT_TRUE(WaitUntil([&] { return drawn() == std::pair(false, true); }));
+        for (int choice = 0; choice < 5; ++choice) {
+            openMenu();
+            Click(Window, choice % 2 == 0 ? "Subtitle track 1" : "Subtitle track 2");
+        }
+        EXPECT_EQ(ticked(), QStringList{"Subtitle track 1"});
+        EXPECT_TRUE(WaitUntil([&] { return drawn() == std::pair(true, false); }));
+        EXPECT_EQ(ShownFrame(), 105);
+
+        openMenu();
+        Click(Window, "Subtitles off");
+        EXPECT_TRUE(WaitUntil([&] { return drawn() == std::pair(false, false); }));
     }
 }
 

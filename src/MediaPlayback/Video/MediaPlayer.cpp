@@ -170,6 +170,15 @@ void MediaPlayer::SelectTrack(CustomTrackType type, std::optional<int> id) {
     engine->Set(type == CustomTrackType::Audio ? "aid" : "sid", id ? QString::number(*id) : "no");
     if (type == CustomTrackType::Caption && id && !isUnpaused)
         engine->CatchUpWithSubtitles();
+    // The choice is what is reported until the core has carried it out, and the line of the track before is not
+    // drawn under it. Choices that come quicker than the core reports would otherwise be shown a status late.
+    for (MediaTrack& track : status.Tracks) {
+        if (track.Type == type)
+            track.IsSelected = track.Id == id;
+    }
+    if (type == CustomTrackType::Caption)
+        status.SubtitleText.clear();
+    Q_EMIT ContentChanged();
 }
 
 void MediaPlayer::SetFrameSize(QSize size) {

@@ -252,7 +252,10 @@ private:
         readingErrorsSinceSeek = 0;
         // Without sound the core stops on the last frame, which begins before the end.
         isSoughtToEnd = position >= mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
-        Move({"seek", SecondsText(position).c_str(), "absolute+exact"}, Awaited::Seeking);
+        // A key frame may come after the line that is on where it lands, which would be read only from before it.
+        const bool hasSubtitles = mpv.Number("current-tracks/sub/id").has_value();
+        Move({"seek", SecondsText(position).c_str(), "absolute+exact"}, Awaited::Seeking,
+             hasSubtitles ? longestSubtitleSeconds : 0);
         if (IsBusy())
             soughtPosition = position;
     }
