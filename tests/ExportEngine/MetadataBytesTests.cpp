@@ -76,6 +76,7 @@ enum class Shape {
     CountOf65535,
     GpsPointerPastTheEnd,
     GpsPointerToNowhere,
+    ThumbnailPastTheEnd,
 };
 
 /// A camera's block: the texts of the first directory, the date, a maker note that is a directory of its own, the
@@ -128,9 +129,31 @@ std::string MadeExif(Shape shape) {
         for (const std::string& value : {latitude, longitude})
             block.replace(block.find(value), value.size(), std::string(value.size(), '\0'));
         break;
+    case Shape::ThumbnailPastTheEnd: {
+        // As a camera's: the thumbnail is the block's last bytes, and its length counts one more.
+        const std::size_t thumbnailField = FieldAt(block, ifd1, 513);
+        block.replace(Get32(block, thumbnailField), thumbnail.size(), std::string(thumbnail.size(), '\0'));
+        Put32(block, thumbnailField, size);
+        block += thumbnail.substr(0, thumbnail.size() - 1);
+        break;
+    }
     default: break;
     }
     return block;
+}
+
+/// What the first EXIF block holds of its thumbnail's bytes.
+std::string ThumbnailIn(const QByteArray& exif) {
+    if (exif.isEmpty())
+        return {};
+    const TiffDirectory first(MediaInput::FromBytes(exif));
+    if (!first.IsWhole() || first.Next() == 0)
+        return {};
+    const TiffDirectory second = first.At(first.Next());
+    const auto at = second.Integer(static_cast<TiffTag>(513)), size = second.Integer(static_cast<TiffTag>(514));
+    if (!second.IsWhole() || !at || !size || *at >= exif.size())
+        return {};
+    return exif.mid(*at, *size).toStdString();
 }
 
 std::string JpegWith(const std::string& exif) {
@@ -356,6 +379,7 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
         {"a count of 65,535", JpegWith(MadeExif(Shape::CountOf65535))},
         {"a GPS pointer past the end", JpegWith(MadeExif(Shape::GpsPointerPastTheEnd))},
         {"a GPS pointer to nowhere", JpegWith(MadeExif(Shape::GpsPointerToNowhere))},
+        {"a thumbnail past the block's end", JpegWith(MadeExif(Shape::ThumbnailPastTheEnd))},
         // The second block, which readers pass over, as a camera's with an orientation of its own.
         {"two blocks", JpegWith([] {
                            B tiff;
@@ -425,6 +449,19 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
         if (Await(ExportImageHelper::ExportImage(input, output, options, true, {},
                                                  NameCollisionOption::ReplaceExisting)) == CustomExportResult::Success)
             ExpectTheSameStructure(photo.bytes, folder.Read("export.jpg"));
+        // A crop that keeps the metadata: the old thumbnail shows the whole picture, and no byte of it stays.
+        SCOPED_TRACE(photo.name + ", cropped");
+        const auto cropping = std::make_shared<ExportImageOptions>();
+        cropping->PreserveMetadata = CustomPreserveMetadataOption::All;
+        cropping->ExportFormat = CustomExportImageFormat::Jpeg;
+        cropping->ExportArea = Rect{0, 0, 4, 4};
+        const std::string thumbnail = ThumbnailIn(FirstExif(photo.bytes));
+        std::filesystem::remove(output);
+        if (Await(ExportImageHelper::ExportImage(input, output, cropping, true, {},
+                                                 NameCollisionOption::ReplaceExisting)) ==
+                CustomExportResult::Success &&
+            thumbnail.size() > 64)
+            EXPECT_EQ(CountOf(folder.Read("export.jpg"), thumbnail), 0U);
     }
     EXPECT_GT(written, 0);
 }
