@@ -589,12 +589,14 @@ void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Ent
                                                  QByteArray(reinterpret_cast<const char*>(irb.pData_), irb.size_)};
         }
         if (const TiffStructure::Entry* own = FindEntry(entries, IptcTag); own || !resources) {
-            const QByteArray edited =
-                own ? Encoded(WithIptcChanges(tiff.ValueOf(*own), before.Iptc, blocks.Iptc)) : iptc;
-            pageChanges[IptcTag] =
-                edited.isEmpty()
-                    ? std::nullopt
-                    : std::optional(TagValue{UndefinedType, static_cast<std::uint32_t>(edited.size()), edited});
+            QByteArray edited = own ? Encoded(WithIptcChanges(tiff.ValueOf(*own), before.Iptc, blocks.Iptc)) : iptc;
+            // The tag keeps its type; readers take it as LONGs, which a new one is too, padded to whole ones.
+            const std::uint16_t type =
+                own && (own->Type == UndefinedType || own->Type == ByteType) ? own->Type : LongType;
+            if (type == LongType)
+                edited.append((4 - edited.size() % 4) % 4, '\0');
+            const auto count = static_cast<std::uint32_t>(type == LongType ? edited.size() / 4 : edited.size());
+            pageChanges[IptcTag] = edited.isEmpty() ? std::nullopt : std::optional(TagValue{type, count, edited});
         }
     }
 

@@ -156,6 +156,14 @@ std::string ThumbnailIn(const QByteArray& exif) {
     return exif.mid(*at, *size).toStdString();
 }
 
+/// IPTC data sets of the application record, padded with zeros to `size`.
+std::string IptcOf(const std::vector<std::pair<char, std::string>>& dataSets, std::size_t size) {
+    std::string iptc;
+    for (const auto& [number, value] : dataSets)
+        iptc += "\x1C\x02"s + number + '\0' + static_cast<char>(value.size()) + value;
+    return iptc.append(size - iptc.size(), '\0');
+}
+
 std::string JpegWith(const std::string& exif) {
     return MakeJpeg().insert(2, JpegSegment('\xE1', "Exif\0\0"s + exif));
 }
@@ -278,6 +286,12 @@ void ExpectTheSameStructure(const std::string& before, const std::string& after)
     if (!oldExif.isEmpty())
         EXPECT_EQ(edited.Directories().size() - subDirectories(newExif),
                   old.Directories().size() - subDirectories(oldExif));
+    // A tag that stays keeps its type, as readers take it by that: the IPTC of a TIFF file as LONGs.
+    const TiffDirectory oldFirst(MediaInput::FromBytes(oldExif)), newFirst(MediaInput::FromBytes(newExif));
+    for (const TiffEntry& entry : oldFirst.Entries())
+        for (const TiffEntry& now : newFirst.Entries())
+            if (now.Tag == entry.Tag)
+                EXPECT_EQ(now.Type, entry.Type) << "tag " << now.Tag;
     // What pointed outside the block still does: the block has not grown over it.
     if (old.Reach() > static_cast<std::uint64_t>(oldExif.size()))
         EXPECT_LE(newExif.size(), oldExif.size());
@@ -388,7 +402,10 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
                            .insert(2, JpegSegment('\xE1', "Exif\0\0"s + MadeExif(Shape::Plain)))},
         {"a nearly full block", MakeJpeg().insert(2, NearlyFullCameraExif())},
         {"two pictures, the index before XMP", MultiPictureJpeg()},
-        {"a TIFF", TiffWith({{270, B::Text(oldTitle)}, {315, B::Text(oldArtist)}, {33432, B::Text(oldCopyright)}})},
+        {"a TIFF", TiffWith({{270, B::Text(oldTitle)},
+                             {315, B::Text(oldArtist)},
+                             {33432, B::Text(oldCopyright)},
+                             {33723, {4, 11, IptcOf({{5, oldTitle}, {80, oldArtist}}, 44)}}})},
         {"a TIFF whose pages point at each other", TiffOfTwoPagesInALoop()},
         {"a TIFF with a value past its end", TiffWithAValuePastItsEnd()},
     };
