@@ -237,6 +237,10 @@ TEST(ModifyImageMetadata, KeepsCommentsAndSegmentsOfTheLargestSizeWhereTheyStand
         {"a Photoshop segment of the largest size",
          {FilledSegment('\xED', "Photoshop 3.0\0"s + "8BIM\x04\x25\0\0\0\0\xFF\xE2"s, largest - 1)}},
         {"an ICC profile of the largest size", {JpegSegment('\xE2', "ICC_PROFILE\0\1\1"s + LargestProfile())}},
+        // As a camera writes it: every data set of its template there, and empty.
+        {"IPTC that ends in an empty data set",
+         {JpegSegment('\xED', "Photoshop 3.0\0"s + "8BIM\x04\x04\0\0\0\0\0\x0C"s + IptcRecord(2, 0, "\0\4"s) +
+                                  IptcRecord(2, 135, ""))}},
     };
     const std::pair<std::string, PropertyValue> edits[] = {
         {"System.Title", QString("Quay")},
