@@ -472,8 +472,14 @@ std::string EncodeXmpInPlaceOf(const Exiv2::XmpData& xmp, QByteArrayView old) {
 
 std::optional<Exiv2::XmpData> DecodeXmp(QByteArrayView packet) {
     Exiv2::XmpData xmp;
-    if (!packet.isEmpty() && Exiv2::XmpParser::decode(xmp, std::string(packet.data(), packet.size())) != 0)
+    const std::string text(packet.data(), static_cast<std::size_t>(packet.size()));
+    if (!packet.isEmpty() && Exiv2::XmpParser::decode(xmp, text) != 0)
         return {};
+    // Exiv2 takes the "uuid:" that an older packet is about, as phones write it, for an instance ID: a property that
+    // the packet does not hold, and that would be written as one.
+    if (text.find("InstanceID") == std::string::npos)
+        if (const auto id = xmp.findKey(Exiv2::XmpKey("Xmp.xmpMM.InstanceID")); id != xmp.end())
+            xmp.erase(id);
     return xmp;
 }
 
