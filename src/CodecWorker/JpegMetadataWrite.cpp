@@ -202,7 +202,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
             Exiv2::Photoshop::locateIptcIrb(UnsignedData(photoshop), static_cast<long>(photoshop.size()), &record,
                                             &headerSize, &iptcSize) == 0) {
             oldIptc = QByteArray(reinterpret_cast<const char*>(record + headerSize), iptcSize);
-            Exiv2::IptcParser::decode(before.Iptc, UnsignedData(oldIptc), iptcSize);
+            before.Iptc = DecodeIptc(oldIptc);
         }
     }
 

@@ -483,6 +483,17 @@ std::optional<Exiv2::XmpData> DecodeXmp(QByteArrayView packet) {
     return xmp;
 }
 
+Exiv2::IptcData DecodeIptc(QByteArrayView block) {
+    // Exiv2 reads a data set only where at least one byte follows its header, and would drop an empty last one, as
+    // cameras write their templates: one byte more lets it read the block whole.
+    QByteArray padded = block.toByteArray();
+    padded.append('\0');
+    Exiv2::IptcData iptc;
+    if (!block.isEmpty())
+        Exiv2::IptcParser::decode(iptc, UnsignedData(padded), static_cast<std::uint32_t>(padded.size()));
+    return iptc;
+}
+
 MetadataWriteResult WriteResult(QByteArray bytes, const QSet<QString>& done) {
     MetadataWriteResult result;
     result.Done = QStringList(done.begin(), done.end());

@@ -484,9 +484,7 @@ QByteArray Encoded(const Exiv2::IptcData& iptc) {
 /// read from the page's other block.
 Exiv2::IptcData WithIptcChanges(const QByteArrayView block, const Exiv2::IptcData& before,
                                 const Exiv2::IptcData& after) {
-    Exiv2::IptcData own;
-    if (!block.isEmpty())
-        Exiv2::IptcParser::decode(own, UnsignedData(block), static_cast<std::uint32_t>(block.size()));
+    Exiv2::IptcData own = DecodeIptc(block);
     const auto valuesOf = [](const Exiv2::IptcData& data, const std::string& key) {
         std::vector<std::string> values;
         for (const Exiv2::Iptcdatum& datum : data)

@@ -483,6 +483,33 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
     EXPECT_GT(written, 0);
 }
 
+// A camera's IPTC template, every data set there and empty, takes each text that has a place in it and keeps the
+// others, the last one too, which Exiv2 alone would have dropped and the check refused the edit for.
+TEST(MetadataBytes, AnIptcTemplateOfEmptyDataSetsTakesEachTextAndKeepsTheRest) {
+    const TemporaryFolder folder;
+    const std::string original = JpegWithIptc(IptcRecord(2, 0, "\0\4"s) + IptcRecord(2, 5, "") + IptcRecord(2, 80, "") +
+                                              IptcRecord(2, 116, "") + IptcRecord(2, 135, ""));
+    using namespace PropertyKeys;
+    const struct {
+        std::string key;
+        PropertyValue value;
+        std::uint8_t dataSet;
+        std::string text;
+    } cases[] = {
+        {std::string(Title), QString("Quay"), 5, "Quay"},
+        {std::string(Author), QStringList{"Ann Lee"}, 80, "Ann Lee"},
+        {std::string(Copyright), QString("Ann Lee 2026"), 116, "Ann Lee 2026"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.key);
+        const auto file = folder.Write("photo.jpg", original);
+        ASSERT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{test.key, test.value}}}, true), MetadataKeySet{test.key});
+        const std::string written = folder.Read("photo.jpg");
+        EXPECT_NE(written.find(IptcRecord(2, test.dataSet, test.text)), std::string::npos);
+        EXPECT_NE(written.find(IptcRecord(2, 135, "")), std::string::npos);
+    }
+}
+
 // A turn by the tag sets XMP's orientation with EXIF's, whether the rotation panel or a metadata-only export asks for
 // it, and changes those two digits alone.
 TEST(MetadataBytes, ATurnByTheTagTurnsXmpWithExif) {
