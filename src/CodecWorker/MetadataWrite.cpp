@@ -454,6 +454,15 @@ std::string EncodeXmpInPlaceOf(const Exiv2::XmpData& xmp, QByteArrayView old) {
             oldToolkit.captured(2).replace(u'"', QStringLiteral("&quot;")).toLatin1().toStdString();
         packet.replace(newToolkit.capturedStart(2), newToolkit.capturedLength(2), name);
     }
+    // So does what it is about, a phone's "uuid:" among them, which Exiv2 writes empty.
+    static const QRegularExpression about(R"(rdf:about=(["'])(.*?)\1)");
+    const QRegularExpressionMatch oldAbout = about.match(QString::fromLatin1(old));
+    if (oldAbout.hasMatch() && !oldAbout.captured(2).isEmpty()) {
+        const std::string value = oldAbout.captured(2).replace(u'"', QStringLiteral("&quot;")).toLatin1().toStdString();
+        const QRegularExpressionMatch newAbout = about.match(QString::fromLatin1(packet));
+        if (newAbout.hasMatch() && newAbout.capturedLength(2) == 0)
+            packet.insert(static_cast<std::size_t>(newAbout.capturedStart(2)), value);
+    }
     // The padding is there so that an edit fits in the packet's own length; only a packet that outgrows it grows.
     constexpr std::string_view contentEnd = "</x:xmpmeta>", trailerStart = "<?xpacket end=";
     const std::size_t trailerAt = packet.rfind(trailerStart);

@@ -562,6 +562,8 @@ TEST(ModifyImageMetadata, AnXmpEditKeepsThePacketsToolkitAndLength) {
         const std::string written = XmpPacketOf(folder.Read("photo.jpg"));
         EXPECT_THAT(written, testing::HasSubstr("x:xmptk=\"Quayside Camera Firmware 2.1\""));
         EXPECT_THAT(written, testing::EndsWith("<?xpacket end=\"w\"?>"));
+        EXPECT_THAT(written, testing::HasSubstr("rdf:about=\"" + about + '"'));
+        EXPECT_THAT(written, testing::Not(testing::HasSubstr("InstanceID")));
         if (isFitting)
             EXPECT_EQ(written.size(), packet.size());
         else
