@@ -202,7 +202,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
             Exiv2::Photoshop::locateIptcIrb(UnsignedData(photoshop), static_cast<long>(photoshop.size()), &record,
                                             &headerSize, &iptcSize) == 0) {
             oldIptc = QByteArray(reinterpret_cast<const char*>(record + headerSize), iptcSize);
-            Exiv2::IptcParser::decode(before.Iptc, UnsignedData(oldIptc), iptcSize);
+            before.Iptc = DecodeIptc(oldIptc);
         }
     }
 
@@ -233,7 +233,8 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
         replacements.push_back(header.Xmp ? InPlaceOf(*header.Xmp, segment) : Replacement{newAt, 0, segment});
     }
 
-    if (const QByteArray iptc = Encoded(blocks.Iptc); iptc != oldIptc) {
+    // Exiv2 writes some blocks otherwise than it read them: one that the edit leaves as it was stays as it stood.
+    if (const QByteArray iptc = Encoded(blocks.Iptc); iptc != Encoded(before.Iptc)) {
         const Exiv2::DataBuf irb =
             Exiv2::Photoshop::setIptcIrb(UnsignedData(photoshop), static_cast<long>(photoshop.size()), blocks.Iptc);
         QByteArray block(reinterpret_cast<const char*>(irb.pData_), irb.size_);

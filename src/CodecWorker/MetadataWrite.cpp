@@ -454,6 +454,15 @@ std::string EncodeXmpInPlaceOf(const Exiv2::XmpData& xmp, QByteArrayView old) {
             oldToolkit.captured(2).replace(u'"', QStringLiteral("&quot;")).toLatin1().toStdString();
         packet.replace(newToolkit.capturedStart(2), newToolkit.capturedLength(2), name);
     }
+    // So does what it is about, a phone's "uuid:" among them, which Exiv2 writes empty.
+    static const QRegularExpression about(R"(rdf:about=(["'])(.*?)\1)");
+    const QRegularExpressionMatch oldAbout = about.match(QString::fromLatin1(old));
+    if (oldAbout.hasMatch() && !oldAbout.captured(2).isEmpty()) {
+        const std::string value = oldAbout.captured(2).replace(u'"', QStringLiteral("&quot;")).toLatin1().toStdString();
+        const QRegularExpressionMatch newAbout = about.match(QString::fromLatin1(packet));
+        if (newAbout.hasMatch() && newAbout.capturedLength(2) == 0)
+            packet.insert(static_cast<std::size_t>(newAbout.capturedStart(2)), value);
+    }
     // The padding is there so that an edit fits in the packet's own length; only a packet that outgrows it grows.
     constexpr std::string_view contentEnd = "</x:xmpmeta>", trailerStart = "<?xpacket end=";
     const std::size_t trailerAt = packet.rfind(trailerStart);
@@ -472,9 +481,26 @@ std::string EncodeXmpInPlaceOf(const Exiv2::XmpData& xmp, QByteArrayView old) {
 
 std::optional<Exiv2::XmpData> DecodeXmp(QByteArrayView packet) {
     Exiv2::XmpData xmp;
-    if (!packet.isEmpty() && Exiv2::XmpParser::decode(xmp, std::string(packet.data(), packet.size())) != 0)
+    const std::string text(packet.data(), static_cast<std::size_t>(packet.size()));
+    if (!packet.isEmpty() && Exiv2::XmpParser::decode(xmp, text) != 0)
         return {};
+    // Exiv2 takes the "uuid:" that an older packet is about, as phones write it, for an instance ID: a property that
+    // the packet does not hold, and that would be written as one.
+    if (text.find("InstanceID") == std::string::npos)
+        if (const auto id = xmp.findKey(Exiv2::XmpKey("Xmp.xmpMM.InstanceID")); id != xmp.end())
+            xmp.erase(id);
     return xmp;
+}
+
+Exiv2::IptcData DecodeIptc(QByteArrayView block) {
+    // Exiv2 reads a data set only where at least one byte follows its header, and would drop an empty last one, as
+    // cameras write their templates: one byte more lets it read the block whole.
+    QByteArray padded = block.toByteArray();
+    padded.append('\0');
+    Exiv2::IptcData iptc;
+    if (!block.isEmpty())
+        Exiv2::IptcParser::decode(iptc, UnsignedData(padded), static_cast<std::uint32_t>(padded.size()));
+    return iptc;
 }
 
 MetadataWriteResult WriteResult(QByteArray bytes, const QSet<QString>& done) {

@@ -44,6 +44,8 @@ std::string EncodeXmp(const Exiv2::XmpData& xmp);
 std::string EncodeXmpInPlaceOf(const Exiv2::XmpData& xmp, QByteArrayView old);
 /// The packet of an XMP block, or nothing for bytes that do not parse.
 std::optional<Exiv2::XmpData> DecodeXmp(QByteArrayView packet);
+/// The data sets of an IPTC block, the last one too where it is empty.
+Exiv2::IptcData DecodeIptc(QByteArrayView block);
 
 /// What the worker answers: the keys done, and the new file when there are some.
 MetadataWriteResult WriteResult(QByteArray bytes, const QSet<QString>& done);

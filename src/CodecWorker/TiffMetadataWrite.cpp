@@ -484,9 +484,7 @@ QByteArray Encoded(const Exiv2::IptcData& iptc) {
 /// read from the page's other block.
 Exiv2::IptcData WithIptcChanges(const QByteArrayView block, const Exiv2::IptcData& before,
                                 const Exiv2::IptcData& after) {
-    Exiv2::IptcData own;
-    if (!block.isEmpty())
-        Exiv2::IptcParser::decode(own, UnsignedData(block), static_cast<std::uint32_t>(block.size()));
+    Exiv2::IptcData own = DecodeIptc(block);
     const auto valuesOf = [](const Exiv2::IptcData& data, const std::string& key) {
         std::vector<std::string> values;
         for (const Exiv2::Iptcdatum& datum : data)
@@ -589,12 +587,14 @@ void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Ent
                                                  QByteArray(reinterpret_cast<const char*>(irb.pData_), irb.size_)};
         }
         if (const TiffStructure::Entry* own = FindEntry(entries, IptcTag); own || !resources) {
-            const QByteArray edited =
-                own ? Encoded(WithIptcChanges(tiff.ValueOf(*own), before.Iptc, blocks.Iptc)) : iptc;
-            pageChanges[IptcTag] =
-                edited.isEmpty()
-                    ? std::nullopt
-                    : std::optional(TagValue{UndefinedType, static_cast<std::uint32_t>(edited.size()), edited});
+            QByteArray edited = own ? Encoded(WithIptcChanges(tiff.ValueOf(*own), before.Iptc, blocks.Iptc)) : iptc;
+            // The tag keeps its type; readers take it as LONGs, which a new one is too, padded to whole ones.
+            const std::uint16_t type =
+                own && (own->Type == UndefinedType || own->Type == ByteType) ? own->Type : LongType;
+            if (type == LongType)
+                edited.append((4 - edited.size() % 4) % 4, '\0');
+            const auto count = static_cast<std::uint32_t>(type == LongType ? edited.size() / 4 : edited.size());
+            pageChanges[IptcTag] = edited.isEmpty() ? std::nullopt : std::optional(TagValue{type, count, edited});
         }
     }
 

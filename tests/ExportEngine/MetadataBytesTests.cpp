@@ -76,6 +76,7 @@ enum class Shape {
     CountOf65535,
     GpsPointerPastTheEnd,
     GpsPointerToNowhere,
+    ThumbnailPastTheEnd,
 };
 
 /// A camera's block: the texts of the first directory, the date, a maker note that is a directory of its own, the
@@ -128,9 +129,39 @@ std::string MadeExif(Shape shape) {
         for (const std::string& value : {latitude, longitude})
             block.replace(block.find(value), value.size(), std::string(value.size(), '\0'));
         break;
+    case Shape::ThumbnailPastTheEnd: {
+        // As a camera's: the thumbnail is the block's last bytes, and its length counts one more.
+        const std::size_t thumbnailField = FieldAt(block, ifd1, 513);
+        block.replace(Get32(block, thumbnailField), thumbnail.size(), std::string(thumbnail.size(), '\0'));
+        Put32(block, thumbnailField, size);
+        block += thumbnail.substr(0, thumbnail.size() - 1);
+        break;
+    }
     default: break;
     }
     return block;
+}
+
+/// What the first EXIF block holds of its thumbnail's bytes.
+std::string ThumbnailIn(const QByteArray& exif) {
+    if (exif.isEmpty())
+        return {};
+    const TiffDirectory first(MediaInput::FromBytes(exif));
+    if (!first.IsWhole() || first.Next() == 0)
+        return {};
+    const TiffDirectory second = first.At(first.Next());
+    const auto at = second.Integer(static_cast<TiffTag>(513)), size = second.Integer(static_cast<TiffTag>(514));
+    if (!second.IsWhole() || !at || !size || *at >= exif.size())
+        return {};
+    return exif.mid(*at, *size).toStdString();
+}
+
+/// IPTC data sets of the application record, padded with zeros to `size`.
+std::string IptcOf(const std::vector<std::pair<char, std::string>>& dataSets, std::size_t size) {
+    std::string iptc;
+    for (const auto& [number, value] : dataSets)
+        iptc += "\x1C\x02"s + number + '\0' + static_cast<char>(value.size()) + value;
+    return iptc.append(size - iptc.size(), '\0');
 }
 
 std::string JpegWith(const std::string& exif) {
@@ -255,6 +286,12 @@ void ExpectTheSameStructure(const std::string& before, const std::string& after)
     if (!oldExif.isEmpty())
         EXPECT_EQ(edited.Directories().size() - subDirectories(newExif),
                   old.Directories().size() - subDirectories(oldExif));
+    // A tag that stays keeps its type, as readers take it by that: the IPTC of a TIFF file as LONGs.
+    const TiffDirectory oldFirst(MediaInput::FromBytes(oldExif)), newFirst(MediaInput::FromBytes(newExif));
+    for (const TiffEntry& entry : oldFirst.Entries())
+        for (const TiffEntry& now : newFirst.Entries())
+            if (now.Tag == entry.Tag)
+                EXPECT_EQ(now.Type, entry.Type) << "tag " << now.Tag;
     // What pointed outside the block still does: the block has not grown over it.
     if (old.Reach() > static_cast<std::uint64_t>(oldExif.size()))
         EXPECT_LE(newExif.size(), oldExif.size());
@@ -356,6 +393,7 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
         {"a count of 65,535", JpegWith(MadeExif(Shape::CountOf65535))},
         {"a GPS pointer past the end", JpegWith(MadeExif(Shape::GpsPointerPastTheEnd))},
         {"a GPS pointer to nowhere", JpegWith(MadeExif(Shape::GpsPointerToNowhere))},
+        {"a thumbnail past the block's end", JpegWith(MadeExif(Shape::ThumbnailPastTheEnd))},
         // The second block, which readers pass over, as a camera's with an orientation of its own.
         {"two blocks", JpegWith([] {
                            B tiff;
@@ -364,7 +402,10 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
                            .insert(2, JpegSegment('\xE1', "Exif\0\0"s + MadeExif(Shape::Plain)))},
         {"a nearly full block", MakeJpeg().insert(2, NearlyFullCameraExif())},
         {"two pictures, the index before XMP", MultiPictureJpeg()},
-        {"a TIFF", TiffWith({{270, B::Text(oldTitle)}, {315, B::Text(oldArtist)}, {33432, B::Text(oldCopyright)}})},
+        {"a TIFF", TiffWith({{270, B::Text(oldTitle)},
+                             {315, B::Text(oldArtist)},
+                             {33432, B::Text(oldCopyright)},
+                             {33723, {4, 11, IptcOf({{5, oldTitle}, {80, oldArtist}}, 44)}}})},
         {"a TIFF whose pages point at each other", TiffOfTwoPagesInALoop()},
         {"a TIFF with a value past its end", TiffWithAValuePastItsEnd()},
     };
@@ -425,8 +466,48 @@ TEST(MetadataBytes, WhatAWriteTakesOutIsGoneAndWhatItKeepsStaysFound) {
         if (Await(ExportImageHelper::ExportImage(input, output, options, true, {},
                                                  NameCollisionOption::ReplaceExisting)) == CustomExportResult::Success)
             ExpectTheSameStructure(photo.bytes, folder.Read("export.jpg"));
+        // A crop that keeps the metadata: the old thumbnail shows the whole picture, and no byte of it stays.
+        SCOPED_TRACE(photo.name + ", cropped");
+        const auto cropping = std::make_shared<ExportImageOptions>();
+        cropping->PreserveMetadata = CustomPreserveMetadataOption::All;
+        cropping->ExportFormat = CustomExportImageFormat::Jpeg;
+        cropping->ExportArea = Rect{0, 0, 4, 4};
+        const std::string thumbnail = ThumbnailIn(FirstExif(photo.bytes));
+        std::filesystem::remove(output);
+        if (Await(ExportImageHelper::ExportImage(input, output, cropping, true, {},
+                                                 NameCollisionOption::ReplaceExisting)) ==
+                CustomExportResult::Success &&
+            thumbnail.size() > 64)
+            EXPECT_EQ(CountOf(folder.Read("export.jpg"), thumbnail), 0U);
     }
     EXPECT_GT(written, 0);
+}
+
+// A camera's IPTC template, every data set there and empty, takes each text that has a place in it and keeps the
+// others, the last one too, which Exiv2 alone would have dropped and the check refused the edit for.
+TEST(MetadataBytes, AnIptcTemplateOfEmptyDataSetsTakesEachTextAndKeepsTheRest) {
+    const TemporaryFolder folder;
+    const std::string original = JpegWithIptc(IptcRecord(2, 0, "\0\4"s) + IptcRecord(2, 5, "") + IptcRecord(2, 80, "") +
+                                              IptcRecord(2, 116, "") + IptcRecord(2, 135, ""));
+    using namespace PropertyKeys;
+    const struct {
+        std::string key;
+        PropertyValue value;
+        std::uint8_t dataSet;
+        std::string text;
+    } cases[] = {
+        {std::string(Title), QString("Quay"), 5, "Quay"},
+        {std::string(Author), QStringList{"Ann Lee"}, 80, "Ann Lee"},
+        {std::string(Copyright), QString("Ann Lee 2026"), 116, "Ann Lee 2026"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.key);
+        const auto file = folder.Write("photo.jpg", original);
+        ASSERT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{test.key, test.value}}}, true), MetadataKeySet{test.key});
+        const std::string written = folder.Read("photo.jpg");
+        EXPECT_NE(written.find(IptcRecord(2, test.dataSet, test.text)), std::string::npos);
+        EXPECT_NE(written.find(IptcRecord(2, 135, "")), std::string::npos);
+    }
 }
 
 // A turn by the tag sets XMP's orientation with EXIF's, whether the rotation panel or a metadata-only export asks for

@@ -237,6 +237,10 @@ TEST(ModifyImageMetadata, KeepsCommentsAndSegmentsOfTheLargestSizeWhereTheyStand
         {"a Photoshop segment of the largest size",
          {FilledSegment('\xED', "Photoshop 3.0\0"s + "8BIM\x04\x25\0\0\0\0\xFF\xE2"s, largest - 1)}},
         {"an ICC profile of the largest size", {JpegSegment('\xE2', "ICC_PROFILE\0\1\1"s + LargestProfile())}},
+        // As a camera writes it: every data set of its template there, and empty.
+        {"IPTC that ends in an empty data set",
+         {JpegSegment('\xED', "Photoshop 3.0\0"s + "8BIM\x04\x04\0\0\0\0\0\x0C"s + IptcRecord(2, 0, "\0\4"s) +
+                                  IptcRecord(2, 135, ""))}},
     };
     const std::pair<std::string, PropertyValue> edits[] = {
         {"System.Title", QString("Quay")},
@@ -531,20 +535,25 @@ std::string XmpPacketOf(const std::string& jpeg) {
 }
 
 // An edit of a packet that another toolkit wrote keeps its name, and the packet's length where the edit fits in its
-// padding; a packet that outgrows it grows, still one that can be edited in place.
+// padding; a packet that outgrows it grows, still one that can be edited in place. A phone's packet, about a "uuid:",
+// gains no instance ID that Exiv2 takes from it, which a check would refuse as a property that the file never had.
 TEST(ModifyImageMetadata, AnXmpEditKeepsThePacketsToolkitAndLength) {
-    const std::string packet =
-        "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
-        "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='Quayside Camera Firmware 2.1'>"
-        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
-        "xmlns:xmp='http://ns.adobe.com/xap/1.0/'><xmp:Rating>4</xmp:Rating></rdf:Description></rdf:RDF>"
-        "</x:xmpmeta>\n" +
-        std::string(2048, ' ') + "\n<?xpacket end='w'?>";
-    const std::string original =
-        WithSegments(JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s + packet), MakeJpeg());
     const TemporaryFolder folder;
-    for (const auto& [title, isFitting] : {std::pair{QString("Quay at dawn"), true}, {QString(3000, u't'), false}}) {
-        SCOPED_TRACE(title.size());
+    for (const auto& [about, title, isFitting] :
+         {std::tuple{""s, QString("Quay at dawn"), true},
+          {""s, QString(3000, u't'), false},
+          {"uuid:faf5bdd5-ba3d-11da-ad31-d33d75182f1b"s, QString("Quay at dawn"), true}}) {
+        SCOPED_TRACE(about + ", " + std::to_string(title.size()));
+        const std::string packet =
+            "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+            "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='Quayside Camera Firmware 2.1'>"
+            "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='" +
+            about +
+            "' xmlns:xmp='http://ns.adobe.com/xap/1.0/'><xmp:Rating>4</xmp:Rating></rdf:Description></rdf:RDF>"
+            "</x:xmpmeta>\n" +
+            std::string(2048, ' ') + "\n<?xpacket end='w'?>";
+        const std::string original =
+            WithSegments(JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s + packet), MakeJpeg());
         const auto file = folder.Write("photo.jpg", original);
         ASSERT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", title}}}, true),
                   MetadataKeySet{"System.Title"});
@@ -553,6 +562,8 @@ TEST(ModifyImageMetadata, AnXmpEditKeepsThePacketsToolkitAndLength) {
         const std::string written = XmpPacketOf(folder.Read("photo.jpg"));
         EXPECT_THAT(written, testing::HasSubstr("x:xmptk=\"Quayside Camera Firmware 2.1\""));
         EXPECT_THAT(written, testing::EndsWith("<?xpacket end=\"w\"?>"));
+        EXPECT_THAT(written, testing::HasSubstr("rdf:about=\"" + about + '"'));
+        EXPECT_THAT(written, testing::Not(testing::HasSubstr("InstanceID")));
         if (isFitting)
             EXPECT_EQ(written.size(), packet.size());
         else

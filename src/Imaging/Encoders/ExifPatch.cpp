@@ -225,10 +225,12 @@ void DropThumbnail(Tiff& tiff, std::uint32_t first, qsizetype link) {
          {std::pair{thumbnailOffsetTag, thumbnailLengthTag}, std::pair{stripOffsetsTag, stripByteCountsTag}})
         for (std::size_t index = 0; index < std::min(picture[offsets].size(), picture[lengths].size()); ++index)
             dropped.emplace_back(picture[offsets][index], picture[lengths][index]);
-    for (const auto& [at, size] : dropped) {
+    // A camera's thumbnail may run a few bytes past the block's end: what of it the block holds goes all the same.
+    for (const auto& [at, wanted] : dropped) {
+        const qsizetype size = std::min(wanted, tiff.bytes.size() - at);
         const bool isShared = std::ranges::any_of(
             kept, [&](const Span& span) { return at < span.first + span.second && span.first < at + size; });
-        if (!isShared && tiff.Has(at, size))
+        if (!isShared && size > 0 && tiff.Has(at, size))
             std::fill_n(tiff.bytes.data() + at, size, '\0');
     }
 }

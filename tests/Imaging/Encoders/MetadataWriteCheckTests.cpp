@@ -40,6 +40,7 @@ struct Photo {
     std::string XmpTitle = "Harbour at dawn";
     std::string XmpRating = "3";
     std::string IptcKeywords = "sea";
+    std::string IptcLanguage = "en";
     std::string Resolution = Big32(300 << 16) + Big16(1) + Big16(2) + Big32(300 << 16) + Big16(1) + Big16(2);
     /// The two comments in their order, or only the first.
     bool IsCommentFirst = true;
@@ -89,7 +90,8 @@ std::string JpegOf(const Photo& photo) {
     const std::string comment = !photo.HasComment ? first : photo.IsCommentFirst ? first + later : later + first;
     const std::string photoshop =
         JpegSegment('\xED', "Photoshop 3.0\0"s +
-                                Resource(0x0404, IptcRecord(2, 5, "Harbour") + IptcRecord(2, 25, photo.IptcKeywords)) +
+                                Resource(0x0404, IptcRecord(2, 5, "Harbour") + IptcRecord(2, 25, photo.IptcKeywords) +
+                                                     IptcRecord(2, 135, photo.IptcLanguage)) +
                                 Resource(0x03ED, photo.Resolution));
     const std::string exif = JpegSegment('\xE1', "Exif\0\0"s + ExifOf(photo));
     const std::string rest = JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s + XmpOf(photo)) + photoshop;
@@ -160,6 +162,8 @@ TEST(MetadataWriteCheck, RefusesEachKindOfLossInAJpegWithWhy) {
          "resolution of its Photoshop resources"},
         {"an IPTC data set beside the asked key", changed([](Photo& p) { p.IptcKeywords = "sky"; }), title,
          "keywords of its IPTC block"},
+        {"an IPTC data set that no key writes", changed([](Photo& p) { p.IptcLanguage = "de"; }), title,
+         "language identifier of its IPTC block"},
         {"XMP grown before the second picture, and MPF told",
          changed([](Photo& p) { p.XmpTitle = "Harbour at dawn, the boats coming in"; }), title, nullptr},
         {"XMP grown before the second picture, and MPF not told", changed([&](Photo& p) {
@@ -182,7 +186,7 @@ TEST(MetadataWriteCheck, RefusesEachKindOfLossInAJpegWithWhy) {
         }
         EXPECT_THAT(why.toStdString(), testing::HasSubstr(test.why));
         // In words that a user reads: no tag numbers and no directory names of the format.
-        EXPECT_THAT(why.toStdString(), testing::Not(testing::ContainsRegex("0x|IFD[0-9]")));
+        EXPECT_THAT(why.toStdString(), testing::Not(testing::ContainsRegex("0x|IFD[0-9]|[0-9]:[0-9]")));
     }
 }
 

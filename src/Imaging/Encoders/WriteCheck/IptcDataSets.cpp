@@ -26,6 +26,80 @@ constexpr std::array iptcPlaces{
     IptcPlace{"Iptc.Application2.Copyright", {2, 116}, "copyright notice"},
 };
 
+/// The names of the other data sets of the envelope and application records, as the standard names them.
+constexpr std::array<std::pair<std::pair<std::uint8_t, std::uint8_t>, const char*>, 70> otherDataSets{{
+    {{1, 0}, "envelope record version"},
+    {{1, 5}, "destination"},
+    {{1, 20}, "file format"},
+    {{1, 22}, "file format version"},
+    {{1, 30}, "service identifier"},
+    {{1, 40}, "envelope number"},
+    {{1, 50}, "product identifier"},
+    {{1, 60}, "envelope priority"},
+    {{1, 70}, "date sent"},
+    {{1, 80}, "time sent"},
+    {{1, 100}, "unique name of the object"},
+    {{1, 120}, "ARM identifier"},
+    {{1, 122}, "ARM version"},
+    {{2, 0}, "record version"},
+    {{2, 3}, "object type reference"},
+    {{2, 4}, "object attribute reference"},
+    {{2, 7}, "edit status"},
+    {{2, 8}, "editorial update"},
+    {{2, 10}, "urgency"},
+    {{2, 12}, "subject reference"},
+    {{2, 15}, "category"},
+    {{2, 20}, "supplemental category"},
+    {{2, 22}, "fixture identifier"},
+    {{2, 26}, "content location code"},
+    {{2, 27}, "content location name"},
+    {{2, 30}, "release date"},
+    {{2, 35}, "release time"},
+    {{2, 37}, "expiration date"},
+    {{2, 38}, "expiration time"},
+    {{2, 40}, "special instructions"},
+    {{2, 42}, "action advised"},
+    {{2, 45}, "reference service"},
+    {{2, 47}, "reference date"},
+    {{2, 50}, "reference number"},
+    {{2, 62}, "digital creation date"},
+    {{2, 63}, "digital creation time"},
+    {{2, 65}, "originating program"},
+    {{2, 70}, "program version"},
+    {{2, 75}, "object cycle"},
+    {{2, 85}, "author's title"},
+    {{2, 90}, "city"},
+    {{2, 92}, "sublocation"},
+    {{2, 95}, "province or state"},
+    {{2, 100}, "country code"},
+    {{2, 101}, "country name"},
+    {{2, 103}, "original transmission reference"},
+    {{2, 105}, "headline"},
+    {{2, 110}, "credit"},
+    {{2, 115}, "source"},
+    {{2, 118}, "contact"},
+    {{2, 120}, "caption"},
+    {{2, 121}, "local caption"},
+    {{2, 122}, "caption writer"},
+    {{2, 125}, "rasterized caption"},
+    {{2, 130}, "image type"},
+    {{2, 131}, "image orientation"},
+    {{2, 135}, "language identifier"},
+    {{2, 150}, "audio type"},
+    {{2, 151}, "audio sampling rate"},
+    {{2, 152}, "audio sampling resolution"},
+    {{2, 153}, "audio duration"},
+    {{2, 154}, "audio outcue"},
+    {{2, 184}, "job identifier"},
+    {{2, 185}, "master document identifier"},
+    {{2, 186}, "short document identifier"},
+    {{2, 187}, "unique document identifier"},
+    {{2, 188}, "owner identifier"},
+    {{2, 200}, "preview file format"},
+    {{2, 201}, "preview file format version"},
+    {{2, 202}, "preview"},
+}};
+
 bool IsUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     [[maybe_unused]] const QString decoded = decoder.decode(bytes);
@@ -95,7 +169,12 @@ QString IptcDataSetName(std::pair<std::uint8_t, std::uint8_t> dataSet) {
         if (known.DataSet == dataSet)
             return QString::fromLatin1(known.Name);
     }
-    return QStringLiteral("entry %1:%2").arg(dataSet.first).arg(dataSet.second);
+    for (const auto& [number, name] : otherDataSets) {
+        if (number == dataSet)
+            return QString::fromLatin1(name);
+    }
+    return dataSet.first == 2 ? QStringLiteral("data set %1 of the application record").arg(dataSet.second)
+                              : QStringLiteral("data set %1 of record %2").arg(dataSet.second).arg(dataSet.first);
 }
 
 } // namespace Vistaloom
