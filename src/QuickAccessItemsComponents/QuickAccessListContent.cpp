@@ -75,6 +75,11 @@ void QuickAccessListContent::UpdateControls() {
     recentFilesSeparator->setVisible(hasRecent);
     recentFiles->setVisible(hasRecent);
     emptyListText->setVisible(store.HasLoaded() && !hasPinned && !hasRecent);
+    // Until the lists have been read, the room of that text is kept, so that the sections below do not move as a first
+    // start's empty lists come; lists that hold entries take the room that they need.
+    QSizePolicy policy = emptyListText->sizePolicy();
+    policy.setRetainSizeWhenHidden(!store.HasLoaded() && !store.IsSavingBlocked() && waitingText->isHidden());
+    emptyListText->setSizePolicy(policy);
 }
 
 bool QuickAccessListContent::focusNextPrevChild(bool next) {

@@ -11,7 +11,6 @@
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
-#include "Panels/Information/Welcome/WelcomePanel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
@@ -122,10 +121,9 @@ protected:
                         open = panel;
                 return open != nullptr;
             };
-            // A panel that shows at once is looked at at once, before the loop brings what it reads. Not yet the
-            // welcome panel, whose lists still fill their rows after it shows and move the sections below them.
+            // A panel that shows at once is looked at at once, before the loop brings what it reads.
             bool opens = isOpen();
-            if (!opens || qobject_cast<const WelcomePanel*>(open)) {
+            if (!opens) {
                 Settle();
                 opens = WaitUntil(isOpen);
             }
