@@ -171,16 +171,17 @@ QStringList ClosingWaits() {
 }
 
 /// What an end lost, and what the jobs that it stopped had done, for the next start; empty when there is neither.
+/// How the record's parts of changes lost and of stopped jobs end their first lines, which the notice's title follows.
+constexpr QStringView ChangesLostHead = u"these changes could not be written to disk, and were lost:";
+constexpr QStringView StoppedJobsHead = u"it had stopped these jobs before their end:";
+
 QString LostChangesText(const QString& lost, const QStringList& stoppedJobs) {
     const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     QStringList parts;
     if (!lost.isEmpty())
-        parts << QString(
-                     "When Vistaloom ended, at %1, these changes could not be written to disk, and were lost:\n\n%2")
-                     .arg(now, lost);
+        parts << QString("When Vistaloom ended, at %1, %2\n\n%3").arg(now, ChangesLostHead, lost);
     if (!stoppedJobs.isEmpty())
-        parts << QString("When Vistaloom ended, at %1, it had stopped these jobs before their end:\n\n%2")
-                     .arg(now, stoppedJobs.join("\n\n"));
+        parts << QString("When Vistaloom ended, at %1, %2\n\n%3").arg(now, StoppedJobsHead, stoppedJobs.join("\n\n"));
     return parts.join("\n\n");
 }
 
@@ -195,7 +196,10 @@ void RecordLostChanges(const QString& text) {
 /// leaves the record to tell it again, and an end adds to it.
 Task<> TellOfLostChanges(QPointer<CombinedWorkspace> workspace, LostChangesRecord::Reading reading,
                          std::function<bool()> isEnding) {
-    co_await ShowMessage(workspace, "Changes lost", reading.Text);
+    // A record of jobs that an end stopped, and of nothing lost, says so in its title too.
+    const bool isOfStoppedJobsAlone = reading.Text.contains(StoppedJobsHead) && !reading.Text.contains(ChangesLostHead);
+    co_await ShowMessage(workspace, isOfStoppedJobsAlone ? "Jobs stopped before their end" : "Changes lost",
+                         reading.Text);
     if (!workspace || !workspace->Window().isVisible() || isEnding())
         co_return;
     co_await RunOnPool([read = std::move(reading.Read)] { LostChangesRecord::Remove(read); });

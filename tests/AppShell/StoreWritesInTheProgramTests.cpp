@@ -904,7 +904,7 @@ TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatAJobThatTheCloseStoppedDid) 
     EXPECT_FALSE(fs::exists(into / "f3.jpg"));
 
     Start();
-    EXPECT_THAT(AwaitDialog("Changes lost").value_or("(not told)"), HasSubstr(stopped));
+    EXPECT_THAT(AwaitDialog("Jobs stopped before their end").value_or("(not told)"), HasSubstr(stopped));
 }
 
 // What a retry has made untrue goes: the notice of a write that failed, and the close's question, which then lets the
