@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppShell/Features.h"
+#include "Panels/Export/ExportPanel.h"
 #include "Settings/Model/AppSettings.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Page/TestMainPage.h"
@@ -15,13 +16,16 @@ public:
         Features = CreateFeatureRegistry();
     }
 
-    /// Opens the panel of that type, as its command does, and waits until it is shown.
+    /// Opens the panel of that type, as its command does, and waits until it is shown: the export panel, until its
+    /// options show, which they do once their defaults have come.
     template <class Panel>
     Panel& OpenPanel(PanelType type) {
         Workspace().TogglePanel(type, {});
         Panel* panel = nullptr;
         if (!WaitUntil([&] { return (panel = TryFind<Panel>(Window)) != nullptr; }))
             throw std::runtime_error("The panel did not open.");
+        if constexpr (std::is_same_v<Panel, ExportPanel>)
+            Await(panel->WhenSubPanelShown());
         Settle();
         return *panel;
     }
