@@ -27,9 +27,39 @@
 namespace Vistaloom {
 namespace {
 
-/// The new cards that one update, or one idle slice after it, makes; a card with an editor takes about a
-/// millisecond to make, load and lay out, so a slice stays within a frame.
+/// The new cards that one update, or one idle slice after it, makes at most; a card with an editor takes about a
+/// millisecond to make, load and lay out, so a slice stays within a frame on an idle machine.
 constexpr std::size_t cardsPerSlice = 12;
+
+/// How long a slice of a list that fills in several goes on making cards, by the clock: on a busy machine the thread
+/// also waits for a core between cards, and a dozen of them held the window for over 50 ms. Such a list makes its
+/// first card in any case; one whose effects without cards fit in a slice makes them all, so that they show together.
+constexpr qint64 cardSliceMilliseconds = 2;
+
+/// The slice of new cards under way: the lists that the new cards of groups fill make theirs within the slice of the
+/// list above them, not in one of their own.
+class CardSlice {
+public:
+    CardSlice() : isOutermost(!current) {
+        if (isOutermost) {
+            clock.start();
+            current = this;
+        }
+    }
+    ~CardSlice() {
+        if (isOutermost)
+            current = nullptr;
+    }
+    CardSlice(const CardSlice&) = delete;
+    CardSlice& operator=(const CardSlice&) = delete;
+
+    static bool IsOver() { return current && current->clock.elapsed() >= cardSliceMilliseconds; }
+
+private:
+    static inline CardSlice* current = nullptr;
+    bool isOutermost;
+    QElapsedTimer clock;
+};
 
 /// How far beyond the view the cards are made and shown, in heights of the view.
 constexpr int screensAhead = 1;
@@ -336,6 +366,7 @@ void EffectListView::ClearEffectData() {
 
 void EffectListView::LoadEffects(bool loadAll) {
     std::vector<EffectComponentBase*> made;
+    const CardSlice slice;
     // Showing and loading n cards one by one would lay the whole panel out n times.
     std::optional<HeldLayouts> held;
     if (isVisible())
@@ -653,8 +684,9 @@ EffectListView::SyncEntries(std::vector<EffectComponentBase*>& made) {
     }
     const Places places = Measure();
     pendingCount = std::size_t(std::ranges::count(places.IsPending, true));
+    const bool fillsInSlices = pendingCount > cardsPerSlice;
     for (const std::size_t i : CreationOrder(places)) {
-        if (made.size() == cardsPerSlice)
+        if (made.size() == cardsPerSlice || (fillsInSlices && !made.empty() && CardSlice::IsOver()))
             break;
         --pendingCount;
         if (EffectComponentBase* card = CreateEntry(entries[i]).Card) {

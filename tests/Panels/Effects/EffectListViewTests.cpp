@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <set>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -297,6 +298,26 @@ TEST_F(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly)
     EXPECT_FALSE(without->CollapseButton().isVisible());
     Click(withEditor->CollapseButton());
     EXPECT_FALSE(withEditor->Component()->isVisible());
+}
+
+// Cards that are slow to make, as on a busy machine: a list that fills in slices ends each by the clock, after its
+// first card, so that a dozen such cards do not hold the window at once; a few of them still come together.
+TEST_F(EffectCards, ALongListOfSlowCardsMakesOneASliceAndAShortOneMakesThemTogether) {
+    editors->Register<ExposureEffectData>([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return std::make_unique<Editor>();
+    });
+    for (const auto& [count, atOnce] : {std::pair{50U, 1U}, {5U, 5U}}) {
+        SCOPED_TRACE(count);
+        const auto chain = std::make_shared<GroupedEffectData>();
+        std::vector<EffectDataPtr> effects;
+        for (std::size_t i = 0; i < count; ++i)
+            effects.push_back(ExposureEffectData::Create());
+        chain->SetEffectList(effects);
+        list->UpdateEffectDataAndProperties(chain);
+        EXPECT_EQ(list->Cards().size(), atOnce);
+        ASSERT_TRUE(WaitUntil([&] { return list->Cards().size() == count; }));
+    }
 }
 
 TEST_F(EffectCards, OpeningAndClosingACardLeavesItsSwitchAndHandleInPlace) {
