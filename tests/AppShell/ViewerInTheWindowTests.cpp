@@ -479,7 +479,8 @@ TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheBarWhileItFades) {
         EXPECT_TRUE(wordsAreAbove(barTop)) << "the words went down under the fading bar";
         clock.Advance(fade);
         ASSERT_FALSE(bar.isVisible());
-        EXPECT_TRUE(WaitUntil([&] { return !wordsAreAbove(barTop); })) << "the words stay up once the bar has gone";
+        EXPECT_TRUE(WaitUntil([&] { return !wordsAreAbove(barTop); }))
+            << "the words did not come down once the bar had gone";
 
         // The pointer moving across the picture fades it in, and then rests on it, so that it stays.
         for (const QPoint step : {QPoint(0, 0), QPoint(8, 8)})
@@ -488,7 +489,7 @@ TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheBarWhileItFades) {
         MoveTo(bar, QPoint(2, bar.height() / 2));
         clock.Advance(fade / 2);
         awaitFrames();
-        EXPECT_TRUE(wordsAreAbove(barTop)) << "the words stay under the bar that fades in";
+        EXPECT_TRUE(wordsAreAbove(barTop)) << "the words stand under the bar that fades in";
         clock.Advance(fade);
         ASSERT_TRUE(bar.isVisible());
         Click(app.Window, "Pause");
