@@ -48,7 +48,7 @@ MainImagePlayback::MainImagePlayback(CombinedWorkspace& workspace, PlaybackOptio
                 &MainImagePlayback::MediaControlsPlaceChanged);
     }
     for (const auto signal :
-         {&TransportBarManager::CurrentMediaControlsHeightChanged, &TransportBarManager::MediaControlsShownChanged})
+         {&TransportBarManager::CurrentMediaControlsHeightChanged, &TransportBarManager::MediaControlsInViewChanged})
         connect(&videoControls, signal, this, &MainImagePlayback::UpdateSubtitleArea);
     connect(&videoLayer, &MainImageVideoManager::MediaSourceDimensionsChanged, this, [&workspace, &image] {
         if (image.CurrentMediaSource() == workspace.Media().CurrentlyVisibleMediaSource())
@@ -116,8 +116,9 @@ void MainImagePlayback::HandleVideoChanged() {
 }
 
 void MainImagePlayback::UpdateSubtitleArea() {
-    // The window's menu lies over the picture's foot whether or not the bar shows above it.
-    const double bar = videoControls.AreMediaControlsShown() ? videoControls.CurrentMediaControlsHeight() : 0;
+    // The window's menu lies over the picture's foot whether or not the bar shows above it. The words stay above a bar
+    // that fades out until it has gone, and go above one that fades in as it starts, so they never lie under it.
+    const double bar = videoControls.AreMediaControlsInView() ? videoControls.CurrentMediaControlsHeight() : 0;
     videoLayer.SetCoveredBottom(image.ImageVisibleAreaMargin().bottom() + bar);
 }
 

@@ -25,6 +25,7 @@
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
+#include <QAbstractAnimation>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -227,6 +228,22 @@ protected:
                 }),
                 "The first frame of " + name.toStdString() + " is not shown.");
     }
+
+    /// The first and the last row of the window, in its own units, that show red or blue text.
+    std::optional<std::pair<int, int>> TextRows(QRgb colour) {
+        const QImage picture = app.Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto isText = [&](QRgb pixel) {
+            return colour == qRgb(255, 0, 0) ? qRed(pixel) > qGreen(pixel) + 120 : qBlue(pixel) > qGreen(pixel) + 120;
+        };
+        std::optional<std::pair<int, int>> rows;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            if (std::any_of(row, row + picture.width(), isText))
+                rows = {rows ? rows->first : y, y};
+        }
+        const auto ratio = static_cast<int>(picture.devicePixelRatio());
+        return rows ? std::optional(std::pair(rows->first / ratio, rows->second / ratio)) : std::nullopt;
+    }
 };
 
 TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheMenuThatCoversThePicturesFoot) {
@@ -315,21 +332,6 @@ TEST_F(NarrowVideoWindowTest, TwoSubtitleTracksShowAtTwiceTheScaleAsAtOnce) {
                           QString("-map 0 -map 1 -map 2 -t 30 -pix_fmt yuv420p").split(' ') + QStringList{video});
     OpenGreyVideo("talk.mkv");
 
-    /// The first and the last row of the window, in its own units, that show text of that colour.
-    const auto rowsOf = [&](QRgb colour) -> std::optional<std::pair<int, int>> {
-        const QImage picture = app.Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const auto isText = [&](QRgb pixel) {
-            return colour == qRgb(255, 0, 0) ? qRed(pixel) > qGreen(pixel) + 120 : qBlue(pixel) > qGreen(pixel) + 120;
-        };
-        std::optional<std::pair<int, int>> rows;
-        for (int y = 0; y < picture.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            if (std::any_of(row, row + picture.width(), isText))
-                rows = {rows ? rows->first : y, y};
-        }
-        const auto ratio = static_cast<int>(picture.devicePixelRatio());
-        return rows ? std::optional(std::pair(rows->first / ratio, rows->second / ratio)) : std::nullopt;
-    };
     // The words stand above the bar, or above the window's menu without it: the bar is kept shown, or hidden, by its
     // key, and never hides itself as it does while the video plays.
     const auto isBarShown = [&] {
@@ -372,22 +374,22 @@ TEST_F(NarrowVideoWindowTest, TwoSubtitleTracksShowAtTwiceTheScaleAsAtOnce) {
                     if (withBar)
                         barTop = Find<CustomMediaControls>(app.Window).mapTo(&app.Window, QPoint()).y();
                     ASSERT_TRUE(WaitUntil([&] {
-                        const auto rows = rowsOf(colour);
-                        return rows && !rowsOf(other) && (withBar ? rows->second < barTop : rows->second > barTop);
+                        const auto rows = TextRows(colour);
+                        return rows && !TextRows(other) && (withBar ? rows->second < barTop : rows->second > barTop);
                     })) << "the track's words are shown"
                         << (withBar ? " above the bar" : " without the bar");
                     Settle();
                     // Measured once the layout has settled, from a grab that shows them, without taking for granted
                     // that the next grab does.
                     std::optional<std::pair<int, int>> rows;
-                    ASSERT_TRUE(WaitUntil([&] { return (rows = rowsOf(colour)).has_value(); }));
+                    ASSERT_TRUE(WaitUntil([&] { return (rows = TextRows(colour)).has_value(); }));
                     measured.append(QString("%1 %2").arg(rows->first).arg(rows->second));
                 }
                 showBar();
             }
         }
         choose("Subtitles off");
-        EXPECT_TRUE(WaitUntil([&] { return !rowsOf(qRgb(255, 0, 0)) && !rowsOf(qRgb(0, 0, 255)); }));
+        EXPECT_TRUE(WaitUntil([&] { return !TextRows(qRgb(255, 0, 0)) && !TextRows(qRgb(0, 0, 255)); }));
     }
 
     if (!isAtOnce) {
@@ -406,6 +408,95 @@ TEST_F(NarrowVideoWindowTest, TwoSubtitleTracksShowAtTwiceTheScaleAsAtOnce) {
     QProcessEnvironment measuredAtOnceHere;
     measuredAtOnceHere.insert("VISTALOOM_SUBTITLES_AT_ONCE", measured.join(','));
     RunAgainAtTwiceTheScale(measuredAtOnceHere);
+}
+
+/// Runs the animations of the thread only as far as it is told, for as long as it lives.
+class HeldAnimations : public QAnimationDriver {
+public:
+    HeldAnimations() { install(); }
+    ~HeldAnimations() override { uninstall(); }
+    HeldAnimations(const HeldAnimations&) = delete;
+    HeldAnimations& operator=(const HeldAnimations&) = delete;
+
+    void Advance(qint64 milliseconds) {
+        now += milliseconds;
+        advance();
+    }
+    qint64 elapsed() const override { return now; }
+
+private:
+    qint64 now = 0;
+};
+
+// Held halfway through the bar's fade while the video plays, the words stand above the bar: they go up as it starts to
+// fade in, and stay up as it fades out until it has gone, drawn by either renderer.
+TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheBarWhileItFades) {
+    const auto subtitles =
+        app.Folder.Write("talk.srt", "1\n00:00:00,000 --> 00:01:00,000\n<font color=\"#ff0000\">Hello there</font>\n");
+    RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=gray:size=1280x720:rate=10", "-i",
+                       QString::fromStdString(subtitles.string()), "-map", "0", "-map", "1", "-t", "60", "-pix_fmt",
+                       "yuv420p", QString::fromStdString((app.Folder / "talk.mkv").string())});
+    OpenGreyVideo("talk.mkv");
+    auto& image = Find<MainImage>(app.Window);
+    const auto wordsAreAbove = [&](int top) {
+        const auto rows = TextRows(qRgb(255, 0, 0));
+        return rows && rows->second < top;
+    };
+    /// Once the player has drawn frames for a while after the change, whoever draws the words.
+    const auto awaitFrames = [&] {
+        const auto position = [&] {
+            return app.Workspace().Playback().GetCurrentlyVisibleMediaPlaybackPosition().Position.value_or(TimeSpan());
+        };
+        const TimeSpan from = position();
+        ASSERT_TRUE(WaitUntil([&] { return position() >= from + TimeSpan::FromSeconds(1); }));
+        Settle();
+    };
+    const int fade = 200;
+
+    for (const auto method : {CustomVideoRenderingMethod::MediaElement, CustomVideoRenderingMethod::SwapChain}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        app.ChangeSettings([&](SessionSettings& settings) { settings.VideoSettings.VideoRenderingMethod = method; });
+        ASSERT_FALSE(IsPlaying());
+        // The bar stays while the video is paused, and its menu has no room on it for the tracks' button.
+        const auto choose = [&](const QString& track) {
+            Click(app.Window, "More playback options");
+            Click(app.Window, "Subtitles and audio tracks");
+            Click(app.Window, track);
+        };
+        choose("Subtitle track 1");
+        auto& bar = Find<CustomMediaControls>(app.Window);
+        const int barTop = bar.mapTo(&app.Window, QPoint()).y();
+        ASSERT_TRUE(WaitUntil([&] { return wordsAreAbove(barTop); }));
+
+        HeldAnimations clock;
+        // Play fades the bar out.
+        Click(app.Window, "Play");
+        ASSERT_TRUE(WaitUntil([&] { return IsPlaying(); }));
+        ASSERT_FALSE(bar.IsShown());
+        clock.Advance(fade / 2);
+        ASSERT_TRUE(bar.isVisible()) << "the fade is held halfway";
+        awaitFrames();
+        EXPECT_TRUE(wordsAreAbove(barTop)) << "the words went down under the fading bar";
+        clock.Advance(fade);
+        ASSERT_FALSE(bar.isVisible());
+        EXPECT_TRUE(WaitUntil([&] { return !wordsAreAbove(barTop); }))
+            << "the words did not come down once the bar had gone";
+
+        // The pointer moving across the picture fades it in, and then rests on it, so that it stays.
+        for (const QPoint step : {QPoint(0, 0), QPoint(8, 8)})
+            MoveTo(image, image.rect().center() + step);
+        ASSERT_TRUE(bar.IsShown());
+        MoveTo(bar, QPoint(2, bar.height() / 2));
+        clock.Advance(fade / 2);
+        awaitFrames();
+        EXPECT_TRUE(wordsAreAbove(barTop)) << "the words stand under the bar that fades in";
+        clock.Advance(fade);
+        ASSERT_TRUE(bar.isVisible());
+        Click(app.Window, "Pause");
+        ASSERT_TRUE(WaitUntil([&] { return !IsPlaying(); }));
+        choose("Subtitles off");
+        ASSERT_TRUE(WaitUntil([&] { return !TextRows(qRgb(255, 0, 0)); }));
+    }
 }
 
 // The slideshow hides the top bar as it starts; stopped with its key, it shows the bar again, as at the end of the

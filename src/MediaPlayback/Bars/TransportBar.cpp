@@ -158,14 +158,21 @@ void TransportBar::SetShown(bool shown, bool immediate) {
     const double from = opacity->opacity();
     fade.setKeyValues({{0, from}, {1, shown ? 1.0 : 0.0}});
     opacity->setEnabled(true);
-    show();
+    SetInView(true);
     fade.start();
 }
 
 void TransportBar::EndFade() {
     opacity->setEnabled(false);
     opacity->setOpacity(isShown ? 1 : 0);
-    setVisible(isShown);
+    SetInView(isShown);
+}
+
+void TransportBar::SetInView(bool inView) {
+    if (IsInView() == inView)
+        return;
+    setVisible(inView);
+    Q_EMIT InViewChanged();
 }
 
 bool TransportBar::IsInUse() const {

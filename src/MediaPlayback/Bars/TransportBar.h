@@ -28,6 +28,8 @@ class TransportBar : public QWidget {
 public:
     /// True from the start of fading in to the start of fading out.
     bool IsShown() const { return isShown; }
+    /// True from the start of fading in to the end of fading out: while it covers what lies beneath it.
+    bool IsInView() const { return !isHidden(); }
     /// Whether its line above the buttons tells of something that went wrong.
     bool TellsError() const;
     void SetShown(bool shown, bool immediate);
@@ -44,6 +46,7 @@ Q_SIGNALS:
     void ExplicitlyShownOrHidden(bool shown);
     /// It needs placing again.
     void SizeHintChanged();
+    void InViewChanged();
 
 protected:
     TransportBar(MainImagePlayer& player, QWidget& parent);
@@ -96,6 +99,7 @@ private:
     void MakeSpeedControls();
     void UpdatePlayButton();
     void EndFade();
+    void SetInView(bool inView);
 
     MainImagePlayer& player;
     SharedParts parts{};

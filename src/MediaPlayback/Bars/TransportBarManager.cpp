@@ -56,6 +56,7 @@ void TransportBarManager::MakeBar() {
         sinceTap.start();
     });
     connect(bar.get(), &TransportBar::SizeHintChanged, this, &TransportBarManager::Place);
+    connect(bar.get(), &TransportBar::InViewChanged, this, &TransportBarManager::MediaControlsInViewChanged);
     connect(bar.get(), &TransportBar::PlayClicked, this, [this] {
         if (option != Always)
             Show(false, false);
@@ -83,6 +84,10 @@ void TransportBarManager::MakeBar() {
 
 bool TransportBarManager::AreMediaControlsShown() const {
     return bar && bar->IsShown();
+}
+
+bool TransportBarManager::AreMediaControlsInView() const {
+    return bar && bar->IsInView();
 }
 
 double TransportBarManager::CurrentMediaControlsHeight() const {

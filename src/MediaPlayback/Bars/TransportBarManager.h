@@ -31,6 +31,8 @@ public:
     ~TransportBarManager() override;
 
     bool AreMediaControlsShown() const;
+    /// Shown, or still fading out: the bar covers the image's bottom until it has gone.
+    bool AreMediaControlsInView() const;
     /// What the bar takes of the image's bottom whenever it is shown; 0 if it never is.
     double CurrentMediaControlsHeight() const;
     /// Where the bar lies in the image while it is shown; empty while it is hidden.
@@ -45,6 +47,7 @@ public:
 Q_SIGNALS:
     void CurrentMediaControlsHeightChanged();
     void MediaControlsShownChanged();
+    void MediaControlsInViewChanged();
     void MediaControlsPlaceChanged();
 
 protected:
