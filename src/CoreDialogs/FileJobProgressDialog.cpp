@@ -86,7 +86,6 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
       waitingLabel(new Label({}, TextRole::Quiet)),
       progressLabel(new Label),
       bar(new QProgressBar),
-      promptText(new Label),
       promptButtons(new QWidget),
       cancelButton(AddButton("Cancel")) {
     Theme::SetButtonsTakeNoEnter(*this);
@@ -99,9 +98,13 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
     currentFileOutputNameLabel->SetElideMode(Qt::ElideMiddle);
     currentFileInputNameLabel->setAccessibleName("Input");
     currentFileOutputNameLabel->setAccessibleName("Output");
+    // A question is the message, at the top of the body, and it scrolls by its lines where the window is too low for
+    // it; its answers and its "apply to all" box stand outside what scrolls, above Cancel, always in view.
+    ShowWholeLinesOfTheMessage();
     promptButtons->setLayout(Row({Stretch{}}));
-    promptArea = Group(Column({promptText, promptButtons}));
+    promptArea = Group(Column({promptButtons}));
     promptArea->hide();
+    AboveButtons().addWidget(promptArea);
     Body().addWidget(progressLabel);
     Body().addWidget(bar);
     Body().addWidget(currentFileInputNameLabel);
@@ -109,7 +112,6 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
     waitingLabel->setWordWrap(true);
     waitingLabel->hide();
     Body().addWidget(waitingLabel);
-    Body().addWidget(promptArea);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         CancelDialog();
         Hide();
@@ -192,6 +194,8 @@ void FileJobProgressDialog::UpdateControls() {
     }
     promptButtons->setVisible(anyButton);
     promptArea->setVisible(pendingKind.has_value());
+    if (!pendingKind)
+        SetMessage({});
 }
 
 Task<> FileJobProgressDialog::ShowProgress() {
@@ -235,10 +239,9 @@ Task<int> FileJobProgressDialog::Prompt(FileJobPromptKind kind, const QString& t
     if (pendingKind)
         AnswerPending(RowOf(*pendingKind).CancelAnswer, false);
 
-    promptText->setText(text.isEmpty()
-                            ? row.DefaultText
-                            : WithNamesShortened(text, {currentFileInputNameLabel->text(), currentFileOutputName},
-                                                 promptText->fontMetrics()));
+    SetMessage(text.isEmpty() ? row.DefaultText
+                              : WithNamesShortened(text, {currentFileInputNameLabel->text(), currentFileOutputName},
+                                                   QFontMetrics(Theme::Font(TextRole::Body))));
     auto* buttons = static_cast<QHBoxLayout*>(promptButtons->layout());
     while (buttons->count() > 1) {
         const std::unique_ptr<QLayoutItem> item{buttons->takeAt(1)};

@@ -91,7 +91,6 @@ private:
     Label* progressLabel;
     QProgressBar* bar;
     QWidget* promptArea;
-    Label* promptText;
     QWidget* promptButtons;
     QPushButton* cancelButton;
     std::map<FileJobPromptKind, QCheckBox*> applyToAllBoxes;

@@ -3,6 +3,7 @@
 #include "AssembledPage.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreDialogs/FileJobProgressDialog.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Panels/Effects/AddEffectMenu.h"
@@ -156,7 +157,7 @@ protected:
     /// A job's failures, of so many reasons, each of two files: "Copy the list", and "Save the list" as `unwritable`,
     /// leave the buttons where they were.
     void ShowJobFailuresAndCopyTheirList(int reasons, const std::filesystem::path& unwritable);
-    static void ExpectWholeLinesOfTheReasons(FileJobFailuresDialog& end);
+    static void ExpectWholeLinesOfTheMessage(DialogBase& dialog);
 
     AssembledPage app;
     std::map<const QAbstractButton*, QRect> buttonsAtOpening;
@@ -349,11 +350,11 @@ TEST_P(ControlsStayInPlaceTest, TheButtonsOfAJobsFailuresStayInPlaceAsItsNoteCom
     }
 }
 
-// Where the reasons scroll, their view shows whole lines, as it opens and wherever the wheel takes it: none is cut at
-// its top or its foot.
-void ControlsStayInPlaceTest::ExpectWholeLinesOfTheReasons(FileJobFailuresDialog& end) {
-    const auto labels = end.findChildren<QLabel*>();
-    const auto found = std::ranges::find(labels, end.Message(), &QLabel::text);
+// Where a dialog's message scrolls, as a job's reasons or its question, its view shows whole lines, as it opens and
+// wherever the wheel takes it: none is cut at its top or its foot.
+void ControlsStayInPlaceTest::ExpectWholeLinesOfTheMessage(DialogBase& dialog) {
+    const auto labels = dialog.findChildren<QLabel*>();
+    const auto found = std::ranges::find(labels, dialog.Message(), &QLabel::text);
     ASSERT_NE(found, labels.end());
     const QLabel& message = **found;
     auto* area = qobject_cast<QScrollArea*>(message.parentWidget()->parentWidget()->parentWidget());
@@ -367,7 +368,7 @@ void ControlsStayInPlaceTest::ExpectWholeLinesOfTheReasons(FileJobFailuresDialog
     EXPECT_EQ(view.height() % line, 0) << view.height() << " for lines of " << line;
     for (const int notches : {0, 1, 1, 100}) {
         Wheel(*area, notches);
-        SettleLayout(end);
+        SettleLayout(dialog);
         EXPECT_EQ(message.mapTo(&view, QPoint()).y() % line, 0) << "after " << notches << " more notches";
     }
 }
@@ -385,7 +386,7 @@ void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons, const
     const Task<> shown = end.Show();
     ASSERT_TRUE(WaitUntil([&] { return end.IsShown(); }));
     SettleLayout(end);
-    ExpectWholeLinesOfTheReasons(end);
+    ExpectWholeLinesOfTheMessage(end);
     const QStringList buttons{"Copy the list", "Save the list", "OK"};
     std::map<QString, QRect> places;
     for (const QString& button : buttons)
@@ -395,7 +396,7 @@ void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons, const
         SettleLayout(end);
         for (const QString& button : buttons)
             EXPECT_EQ(InWindow(Find(end, button)), places[button]) << button.toStdString() << " after " << after;
-        ExpectWholeLinesOfTheReasons(end);
+        ExpectWholeLinesOfTheMessage(end);
         // And the note shows whole.
         const auto labels = end.findChildren<QLabel*>();
         const auto note = std::ranges::find_if(
@@ -414,6 +415,40 @@ void ControlsStayInPlaceTest::ShowJobFailuresAndCopyTheirList(int reasons, const
     ASSERT_EQ(end.Note(), "The list is on the clipboard.");
     expectInPlace("the copy after it");
     end.Hide();
+}
+
+// A job's question, as an error in a copy of many files, leaves its answers, its "apply to all" box and Cancel whole in
+// the window, outside what scrolls, however low the window: at twice the scale in a window of 1024 x 640 pixels the
+// question scrolls, by whole lines of its text, and its answers stay where they can be clicked.
+TEST_P(ControlsStayInPlaceTest, AJobsQuestionKeepsItsAnswersInViewAndScrollsByItsLines) {
+    // The window of the size in the screen's pixels.
+    if (IsAtTwiceTheScale())
+        app.Window.resize(GetParam() / 2);
+    app.OpenPhotos(1, {320, 240});
+    FileJobProgressDialog dialog(&app.Workspace());
+    dialog.SetTitle("Copy progress");
+    dialog.SetTotalFiles(300);
+    dialog.SetCurrentFileIndex(31);
+    dialog.SetCurrentFileInputName("/home/ada/Pictures/holiday photos/IMG_0032.jpg");
+    dialog.SetCurrentFileOutputName("/media/share/holiday photos/IMG_0032.jpg");
+    const Task<> shown = dialog.ShowProgress();
+    ASSERT_TRUE(WaitUntil([&] { return dialog.IsShown(); }));
+    QString error = "Failed to copy the file IMG_0032.jpg.";
+    for (int sentence = 0; sentence < 8; ++sentence)
+        error += " The share stopped answering, and the copy was given up.";
+    auto answer = dialog.PromptContinueOnError(error);
+    SettleLayout(dialog);
+    for (const QString& name : {"Continue", "Continue after every error", "Cancel"}) {
+        const auto& button = Find<QAbstractButton>(dialog, name);
+        EXPECT_TRUE(app.Window.rect().contains(InWindow(button))) << name.toStdString() << " is out of the window";
+        for (const QWidget* above = button.parentWidget(); above != &dialog; above = above->parentWidget())
+            EXPECT_FALSE(qobject_cast<const QScrollArea*>(above)) << name.toStdString() << " scrolls";
+    }
+    ExpectWholeLinesOfTheMessage(dialog);
+    Click(dialog, "Continue");
+    EXPECT_TRUE(Await(answer));
+    dialog.Hide();
+    RunAgainAtTwiceTheScale();
 }
 
 // Every panel keeps its scroll bar's room, so that nothing in it moves sideways or changes width as the bar comes with

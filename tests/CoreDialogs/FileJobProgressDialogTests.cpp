@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,41 @@ TEST(FileJobProgressDialogNames, AVeryLongNameIsShortenedSoThatTheAnswersStayInV
             dialog.Answer(0);
             Await(answer);
         }
+    }
+}
+
+// In a window as low as one of 1024 x 640 pixels at twice the scale, every question's answers, its "apply to all" box
+// and Cancel stand whole in the window, outside the body that scrolls, however long the question.
+TEST(FileJobProgressDialogInALowWindow, KeepsTheAnswersOfEveryQuestionInView) {
+    TestWindow window(QSize(512, 320));
+    FileJobProgressDialog dialog(&window.UI);
+    dialog.SetTitle("Copy progress");
+    dialog.SetTotalFiles(300);
+    dialog.SetCurrentFileIndex(31);
+    dialog.SetCurrentFileInputName("/home/ada/Pictures/holiday photos/IMG_0032.jpg");
+    dialog.SetCurrentFileOutputName("/media/share/holiday photos/IMG_0032.jpg");
+    dialog.ShowProgress();
+    Settle();
+    QString question = "Failed to copy the file IMG_0032.jpg.";
+    for (int sentence = 0; sentence < 6; ++sentence)
+        question += " The share stopped answering and the copy was given up.";
+    for (const auto kind : {FileJobPromptKind::Error, FileJobPromptKind::FileExists, FileJobPromptKind::Warning}) {
+        auto answer = dialog.Prompt(kind, question);
+        Settle();
+        int shown = 0;
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (!button->isVisible())
+                continue;
+            ++shown;
+            const QRect place(button->mapTo(&window, QPoint()), button->size());
+            EXPECT_TRUE(window.rect().contains(place)) << NameOf(*button).toStdString() << " at " << place.y();
+            for (const QWidget* above = button->parentWidget(); above != &dialog; above = above->parentWidget())
+                EXPECT_FALSE(qobject_cast<const QScrollArea*>(above)) << NameOf(*button).toStdString() << " scrolls";
+        }
+        // The title's close button, the answers, the box and Cancel.
+        EXPECT_GE(shown, 4);
+        dialog.Answer(0);
+        Await(answer);
     }
 }
 
