@@ -201,13 +201,11 @@ protected:
     DialogsStayInPlaceTest() : SweepWindow(false, false, false, {}, std::get<1>(GetParam())) {}
 };
 
-/// The dialogs that the sweep holds to their places. Kept out for now: the progress of a file job and its question,
-/// whose Cancel still goes down as the names of the file in hand come, and as a question comes.
+/// The dialogs that the sweep holds to their places. Kept out for now: the question of a file job, which grows its
+/// dialog by the question's height, so that Cancel goes down as it comes.
 std::vector<AskedDialog> SweptDialogs() {
     std::vector<AskedDialog> dialogs = AskedDialogs();
-    std::erase_if(dialogs, [](const AskedDialog& dialog) {
-        return dialog.Name == "Progress of a file job" || dialog.Name == "Question of a file job";
-    });
+    std::erase_if(dialogs, [](const AskedDialog& dialog) { return dialog.Name == "Question of a file job"; });
     return dialogs;
 }
 
