@@ -2047,18 +2047,6 @@ void PrintTo(const LosingQuestion& question, std::ostream* stream) {
     *stream << question.Name;
 }
 
-/// The effects panel's own menu of actions, beside "Add effect", rather than a card's.
-void ClickPanelAction(SweepWindow& sweep, const QString& row) {
-    EffectsPanel& panel = ShownEffects(sweep);
-    for (IconButton* more : panel.findChildren<IconButton*>())
-        if (more->isVisible() && NameOf(*more) == "More actions" && !panel.List().isAncestorOf(more)) {
-            Click(*more);
-            Click(OpenCard(sweep), row);
-            return;
-        }
-    throw std::runtime_error("The panel has no menu of actions.");
-}
-
 /// The effects panel over a file whose effect has a mask, drawn and saved in the mask editor.
 void MakeAnEffectWithAMask(SweepWindow& sweep) {
     auto& editor = static_cast<EffectMaskOverlay&>(OpenMaskEditor(sweep));

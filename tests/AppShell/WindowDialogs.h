@@ -7,6 +7,7 @@
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
+#include "CoreComponents/IconButton.h"
 #include "CoreComponents/ProgressRing.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
@@ -269,6 +270,18 @@ inline QWidget& OpenSavedGroups(SweepWindow& sweep) {
                      CardOf("Add effect", [](SweepWindow& sweep) -> QWidget& { return ShownEffects(sweep); }))(sweep);
 }
 
+/// The effects panel's own menu of actions, beside "Add effect", rather than a card's.
+inline void ClickPanelAction(SweepWindow& sweep, const QString& row) {
+    EffectsPanel& panel = ShownEffects(sweep);
+    for (IconButton* more : panel.findChildren<IconButton*>())
+        if (more->isVisible() && NameOf(*more) == "More actions" && !panel.List().isAncestorOf(more)) {
+            Click(*more);
+            Click(OpenCard(sweep), row);
+            return;
+        }
+    throw std::runtime_error("The panel has no menu of actions.");
+}
+
 /// The dialog that `ask` raises, once it shows.
 inline std::function<QWidget&(SweepWindow&)> DialogOf(std::function<void(SweepWindow&)> ask) {
     return [ask](SweepWindow& sweep) -> QWidget& {
@@ -352,6 +365,15 @@ inline std::vector<AskedDialog> AskedDialogs() {
              return print && !print->Destinations().empty() && print->ShownPageLayout();
          }},
         {"Delete question", [](SweepWindow& sweep) { PressKey(sweep.app.Window, Qt::Key_Delete); }},
+        {"Remove all effects question",
+         [](SweepWindow& sweep) {
+             OpenEffectsWithAnEffect(sweep);
+             ClickPanelAction(sweep, "Remove all effects");
+         }},
+        {"Display information dialog",
+         [](SweepWindow& sweep) {
+             Click(sweep.app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel), "Display information");
+         }},
         {"Select files question",
          [](SweepWindow& sweep) {
              Click(sweep.app.Window, "Files");
