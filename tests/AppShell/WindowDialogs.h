@@ -327,6 +327,7 @@ inline FileJobProgressDialog& ShowProgressOfAJob(SweepWindow& sweep) {
 /// three photos, and those that a job or an edit makes, made as they make them.
 inline std::vector<AskedDialog> AskedDialogs() {
     const auto exportPanel = [](SweepWindow& sweep) -> QWidget& { return OpenExport(sweep); };
+    const auto window = [](SweepWindow& sweep) -> QWidget& { return sweep.app.Window; };
     return {
         {"Zoom to size dialog", [](SweepWindow& sweep) { Click(CardOf("Zoom")(sweep), "Size\u2026"); }},
         {"Save group dialog",
@@ -370,6 +371,7 @@ inline std::vector<AskedDialog> AskedDialogs() {
              OpenEffectsWithAnEffect(sweep);
              ClickPanelAction(sweep, "Remove all effects");
          }},
+        {"Clear the list question", MenuRowOf(window, "Tools", "Clear list")},
         {"Display information dialog",
          [](SweepWindow& sweep) {
              Click(sweep.app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel), "Display information");
