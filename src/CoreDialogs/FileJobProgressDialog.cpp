@@ -111,6 +111,14 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
     Body().addWidget(currentFileOutputNameLabel);
     waitingLabel->setWordWrap(true);
     waitingLabel->hide();
+    // The lines of the file in hand and of what it waits for keep a line's room while they are empty, so that Cancel
+    // does not go down as the job names its first file, nor up and down as a wait comes and goes.
+    for (Label* line : {currentFileInputNameLabel, currentFileOutputNameLabel, waitingLabel}) {
+        QSizePolicy policy = line->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(policy);
+        line->setMinimumHeight(QFontMetrics(Theme::Font(TextRole::Quiet)).height());
+    }
     Body().addWidget(waitingLabel);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         CancelDialog();

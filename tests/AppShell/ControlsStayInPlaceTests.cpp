@@ -1,6 +1,5 @@
 // A control that the user just clicked, or is about to click again, stays where it was: the assembled program's panels
 // keep their place while their rows come and go and while a pick puts the menu aside.
-#include "AssembledPage.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
@@ -20,6 +19,7 @@
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Program/TwiceTheScale.h"
 #include "Support/SmallFileSystem.h"
+#include "WindowDialogs.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/FileJobFailuresDialog.h"
 
@@ -51,6 +51,77 @@ bool IsInView(const QWidget& widget) {
     return false;
 }
 
+/// Where each widget of `panel` that shows is, and its size.
+std::map<const QWidget*, QRect> Geometries(const QWidget& panel) {
+    std::map<const QWidget*, QRect> geometries;
+    for (const QWidget* widget : panel.findChildren<QWidget*>())
+        if (widget->isVisible())
+            geometries[widget] = QRect(widget->mapTo(&panel, QPoint()), widget->size());
+    return geometries;
+}
+
+/// Runs the loop until `root` stands still: the pool has no work before a settle of the loop nor after it, no
+/// layout is left asked for, and no widget of it has moved or changed its size through the settle. A label that a
+/// resize wraps again, and so brings or takes the bar, or work that lands from the pool, as the export panel's look
+/// at the photo's folder, takes as many turns as it needs.
+void SettleLayout(const QWidget& root) {
+    const auto look = [&] {
+        auto geometries = Geometries(root);
+        geometries[&root] = InWindow(root);
+        return geometries;
+    };
+    auto before = look();
+    EXPECT_TRUE(WaitUntil([&] {
+        const bool wasIdle = WaitForPool({});
+        Settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto now = look();
+        const bool isStill = wasIdle && WaitForPool({}) && now == before;
+        before = std::move(now);
+        return isStill;
+    })) << "the layout does not come to rest";
+}
+
+/// Where each button of `root` that shows stands, by the button: in `root`, or in the window where `inWindow`, as a
+/// dialog that the window centres moves its buttons as it grows.
+std::map<const QAbstractButton*, QRect> ButtonPlaces(const QWidget& root, bool inWindow = false) {
+    const QWidget& frame = inWindow ? *root.window() : root;
+    std::map<const QAbstractButton*, QRect> places;
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            places[button] = QRect(button->mapTo(&frame, QPoint()), button->size());
+    return places;
+}
+
+/// The places of the buttons of `root` as it is first laid out, before anything that it reads has come, as the export
+/// panel's defaults: its layouts run until they rest, and nothing else that waits in the loop.
+std::map<const QAbstractButton*, QRect> ButtonPlacesAsLaidOut(const QWidget& root, bool inWindow = false) {
+    std::map<const QAbstractButton*, QRect> places;
+    for (int pass = 0; pass < 20; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (std::exchange(places, ButtonPlaces(root, inWindow)) == places)
+            break;
+    }
+    return places;
+}
+
+/// Each button of `root` stands where it stood in `before`, and is not squeezed, which cuts its text.
+void ExpectNoButtonMoved(const QWidget& root, const std::map<const QAbstractButton*, QRect>& before,
+                         bool inWindow = false) {
+    const QSize window = root.window()->size();
+    for (const auto& [button, place] : ButtonPlaces(root, inWindow)) {
+        EXPECT_GE(place.height(), button->minimumSizeHint().height())
+            << "\"" << NameOf(*button).toStdString() << "\" is cut at " << window.width() << " x " << window.height();
+        if (before.contains(button))
+            EXPECT_EQ(place, before.at(button)) << "\"" << NameOf(*button).toStdString() << "\" moved at "
+                                                << window.width() << " x " << window.height();
+    }
+}
+
+/// The sizes of window that the tests of places run at, at once and at twice the scale.
+const auto windowSizes =
+    testing::Values(QSize(1920, 1080), QSize(1024, 640), QSize(800, 600), QSize(800, 500), QSize(480, 720));
+
 class ControlsStayInPlaceTest : public testing::TestWithParam<QSize> {
 protected:
     ControlsStayInPlaceTest() : app(GetParam()) {}
@@ -63,46 +134,6 @@ protected:
             throw std::runtime_error("The panel did not open.");
         SettleLayout(*panel);
         return *panel;
-    }
-
-    /// Where each widget of the panel that shows is, and its size.
-    static std::map<const QWidget*, QRect> Geometries(const QWidget& panel) {
-        std::map<const QWidget*, QRect> geometries;
-        for (const QWidget* widget : panel.findChildren<QWidget*>())
-            if (widget->isVisible())
-                geometries[widget] = QRect(widget->mapTo(&panel, QPoint()), widget->size());
-        return geometries;
-    }
-
-    /// Runs the loop until `root` stands still: the pool has no work before a settle of the loop nor after it, no
-    /// layout is left asked for, and no widget of it has moved or changed its size through the settle. A label that a
-    /// resize wraps again, and so brings or takes the bar, or work that lands from the pool, as the export panel's look
-    /// at the photo's folder, takes as many turns as it needs.
-    static void SettleLayout(const QWidget& root) {
-        const auto look = [&] {
-            auto geometries = Geometries(root);
-            geometries[&root] = InWindow(root);
-            return geometries;
-        };
-        auto before = look();
-        EXPECT_TRUE(WaitUntil([&] {
-            const bool wasIdle = WaitForPool({});
-            Settle();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            auto now = look();
-            const bool isStill = wasIdle && WaitForPool({}) && now == before;
-            before = std::move(now);
-            return isStill;
-        })) << "the layout does not come to rest";
-    }
-
-    /// Where each button of the panel that shows stands in it, by the button.
-    static std::map<const QAbstractButton*, QRect> ButtonPlaces(const QWidget& panel) {
-        std::map<const QAbstractButton*, QRect> places;
-        for (const QAbstractButton* button : panel.findChildren<QAbstractButton*>())
-            if (button->isVisible())
-                places[button] = QRect(button->mapTo(&panel, QPoint()), button->size());
-        return places;
     }
 
     /// Opens each panel in turn in a window of the test's size, and closes it after `look`. `buttonsAtOpening` holds
@@ -132,15 +163,7 @@ protected:
             if (!opens)
                 continue;
             SCOPED_TRACE(open->metaObject()->className());
-            // As the panel is first laid out, before anything that it reads has come, as the export panel's defaults:
-            // its layouts run until they rest, and nothing else that waits in the loop.
-            buttonsAtOpening.clear();
-            for (int pass = 0; pass < 20; ++pass) {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                auto places = ButtonPlaces(*open);
-                if (std::exchange(buttonsAtOpening, std::move(places)) == buttonsAtOpening)
-                    break;
-            }
+            buttonsAtOpening = ButtonPlacesAsLaidOut(*open);
             // A preview read from the file fills its box a while after the panel opens.
             if (const auto* base64 = qobject_cast<const ExportAsBase64Panel*>(open))
                 EXPECT_TRUE(WaitUntil([&] { return base64->PreviewLabel().text() != "Loading..."; }));
@@ -167,17 +190,48 @@ protected:
 // from the file in place of "Loading...": a click aimed at it as it showed lands on it. At once and at twice the scale.
 TEST_P(ControlsStayInPlaceTest, NoButtonOfAPanelMovesAsItsContentComes) {
     app.OpenPhotos(1, {320, 240});
-    ForEachPanel([&](PanelBase& panel) {
-        for (const auto& [button, place] : ButtonPlaces(panel)) {
-            // Nor is one squeezed, which cuts its text.
-            EXPECT_GE(place.height(), button->minimumSizeHint().height())
-                << "\"" << NameOf(*button).toStdString() << "\" is cut at " << app.Window.width() << " x "
-                << app.Window.height();
-            if (buttonsAtOpening.contains(button))
-                EXPECT_EQ(place, buttonsAtOpening.at(button)) << "\"" << NameOf(*button).toStdString() << "\" moved at "
-                                                              << app.Window.width() << " x " << app.Window.height();
-        }
-    });
+    ForEachPanel([&](PanelBase& panel) { ExpectNoButtonMoved(panel, buttonsAtOpening); });
+    RunAgainAtTwiceTheScale();
+}
+
+// A button of a dialog or question stands where it stood as the dialog first showed once what it reads or works out has
+// come, as the printers and the page of the print preview: a click aimed at it as it showed lands on it. Each dialog
+// that the window holds, in a window of each size, at once and at twice the scale.
+class DialogsStayInPlaceTest : public testing::TestWithParam<std::tuple<AskedDialog, QSize>>, public SweepWindow {
+protected:
+    DialogsStayInPlaceTest() : SweepWindow(false, false, false, {}, std::get<1>(GetParam())) {}
+};
+
+/// The dialogs that the sweep holds to their places. Kept out for now: the question of a file job, which grows its
+/// dialog by the question's height, so that Cancel goes down as it comes.
+std::vector<AskedDialog> SweptDialogs() {
+    std::vector<AskedDialog> dialogs = AskedDialogs();
+    std::erase_if(dialogs, [](const AskedDialog& dialog) { return dialog.Name == "Question of a file job"; });
+    return dialogs;
+}
+
+std::string DialogAndSize(const testing::TestParamInfo<DialogsStayInPlaceTest::ParamType>& info) {
+    const auto& [dialog, size] = info.param;
+    std::string name;
+    for (const char c : dialog.Name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name + "At" + std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+TEST_P(DialogsStayInPlaceTest, NoButtonOfADialogMovesAsItsContentComes) {
+    const AskedDialog& dialog = std::get<0>(GetParam());
+    dialog.Ask(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* open = nullptr;
+    const auto isOpen = [&] { return (open = app.Workspace().CurrentlyOpenDialog()) && open->isVisible(); };
+    // A dialog that shows at once is looked at at once, before the loop brings what it reads.
+    ASSERT_TRUE(isOpen() || WaitUntil(isOpen)) << "it does not open";
+    const auto atOpening = ButtonPlacesAsLaidOut(*open, true);
+    if (dialog.HasItsContent)
+        ASSERT_TRUE(WaitUntil([&] { return dialog.HasItsContent(*open); })) << "what it shows does not come";
+    SettleLayout(*open);
+    ExpectNoButtonMoved(*open, atOpening, true);
     RunAgainAtTwiceTheScale();
 }
 
@@ -564,9 +618,9 @@ TEST(ExportPanelInALowWindow, ShowsItsSwitchWholeBesideAVideo) {
     RunAgainAtTwiceTheScale();
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, ControlsStayInPlaceTest,
-                         testing::Values(QSize(1920, 1080), QSize(1024, 640), QSize(800, 600), QSize(800, 500),
-                                         QSize(480, 720)));
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ControlsStayInPlaceTest, windowSizes);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, DialogsStayInPlaceTest,
+                         testing::Combine(testing::ValuesIn(SweptDialogs()), windowSizes), DialogAndSize);
 
 } // namespace
 } // namespace Vistaloom::Testing

@@ -10,7 +10,6 @@
 // panel, flyout or dialog adds its place and rows here, not a test. Each place is also walked with Tab, against its
 // layout, and each panel, overlay and question is closed every way that it closes, from each kind of control that it
 // has with the keys. Each row is a test of its own, so that ctest runs them side by side.
-#include "AssembledPage.h"
 #include "CoreComponents/CustomRatingControl.h"
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
@@ -63,6 +62,7 @@
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Theme/Theme.h"
+#include "WindowDialogs.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -223,8 +223,6 @@ std::vector<QWidget*> ControlsOf(QWidget& root) {
     return controls;
 }
 
-class SweepWindow;
-
 struct Row {
     std::string Name;
     /// Brings up the panel, flyout, menu or dialog, and does the action.
@@ -243,106 +241,6 @@ struct Row {
 void PrintTo(const Row& row, std::ostream* stream) {
     *stream << row.Name;
 }
-
-/// The assembled window over three photos, with the helpers of the rows.
-class SweepWindow {
-public:
-    using Files = std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
-
-    /// `beforeStart` sets up what the window finds as it starts, such as a store that it cannot read.
-    SweepWindow(bool withAVideo, bool withACameraPhoto, bool withAColorProfile = false,
-                const std::function<void()>& beforeStart = {}) {
-        if (beforeStart)
-            beforeStart();
-        app.ChangeAppSettings([](AppSettings& settings) {
-            settings.ShowEditMetadataWarningDialog = false;
-            settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
-            settings.SavedSessionSettings.EditMetadataSaveOption = EditMetadataSaveOption::SaveOnEnter;
-        });
-        if (withAVideo)
-            MakeVideo(app.Folder / "img0.mp4", {.Seconds = 2});
-        const std::string photo = MakeJpeg();
-        for (const char* name : {"img1.jpg", "img2.jpg", "img3.jpg"})
-            app.Folder.Write(name, photo);
-        if (withACameraPhoto)
-            std::ofstream(app.Folder / "img1.jpg", std::ios::binary | std::ios::trunc) << CameraJpeg();
-        if (withAColorProfile)
-            app.Folder.Write("img1.jpg", MakeJpeg({.IccProfile = ColorProfile::Srgb()->IccBytes()}));
-        app.Open("img1.jpg");
-        for (const auto& entry : std::filesystem::directory_iterator(app.Folder.Path()))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::add);
-    }
-
-    /// Whether the window's shortcuts would take a key now.
-    bool ShortcutsWork() const { return !app.Workspace().UI().IsBlocked(UIFeature::CoreKeyPressEvents); }
-    QWidget* Focus() const { return app.Window.focusWidget(); }
-    bool IsCardShown() const {
-        return std::ranges::any_of(app.Window.findChildren<WindowLayer*>(),
-                                   [](const WindowLayer* card) { return card->isVisible(); });
-    }
-    bool IsFlagged() const {
-        const CustomFilePtr file = app.Session().CurrentFile();
-        return file && file->IsFlagged;
-    }
-
-    Files WrittenFiles() const {
-        Files files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(app.Folder.Path()))
-            if (entry.is_regular_file())
-                files[entry.path().lexically_relative(app.Folder.Path()).string()] = {entry.file_size(),
-                                                                                      entry.last_write_time()};
-        return files;
-    }
-
-    /// Reached with Tab and pressed with Space, or clicked once it stands still: a panel's preview that arrives
-    /// moves the buttons beneath it.
-    void Press(QAbstractButton& button, bool withTheKeys) {
-        if (withTheKeys) {
-            Settle();
-            button.setFocus(Qt::TabFocusReason);
-            PressKey(app.Window, Qt::Key_Space);
-            return;
-        }
-        ASSERT_TRUE(WaitUntil([&] {
-            const QPoint before = button.mapTo(&app.Window, QPoint());
-            Settle();
-            return button.mapTo(&app.Window, QPoint()) == before && button.isEnabled();
-        }));
-        Click(button);
-    }
-
-    /// Opens a drop-down with a click, and clicks one of its entries.
-    void ChooseWithTheMouse(QComboBox& box, const QString& entry) {
-        Click(box);
-        ASSERT_TRUE(WaitUntil([&] { return box.view()->isVisible(); }));
-        const QModelIndex index = box.model()->index(box.findText(entry), 0);
-        ASSERT_TRUE(index.isValid());
-        Settle();
-        Click(*box.view()->viewport(), box.view()->visualRect(index).center());
-        ASSERT_TRUE(WaitUntil([&] { return !box.view()->isVisible(); }));
-        box.window()->activateWindow();
-        Settle();
-    }
-
-    static QComboBox& ThemeBox(const QWidget& root) {
-        for (QComboBox* box : root.findChildren<QComboBox*>())
-            if (box->findText("Auto from background") >= 0)
-                return *box;
-        throw std::runtime_error("There is no theme drop-down.");
-    }
-
-    MediaInfoPanel& OpenFileInfo() {
-        auto& panel = app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
-        EXPECT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().FileName == "img1.jpg"; }));
-        Settle();
-        return panel;
-    }
-
-    AssembledPage app;
-    /// The entry that a row chose.
-    QString chosen;
-};
 
 class KeysRuleSweep : public testing::TestWithParam<Row>, public SweepWindow {
 public:
@@ -1097,53 +995,6 @@ void PrintTo(const Place& place, std::ostream* stream) {
     *stream << place.Name;
 }
 
-/// The card that is open now: a menu, a flyout or a dialog.
-QWidget& OpenCard(SweepWindow& sweep) {
-    WindowLayer* card = nullptr;
-    if (!WaitUntil([&] {
-            for (WindowLayer* each : sweep.app.Window.findChildren<WindowLayer*>())
-                if (each->isVisible())
-                    card = each;
-            return card != nullptr;
-        }))
-        throw std::runtime_error("No card opened.");
-    Settle();
-    return *card;
-}
-
-template <class Widget>
-Widget& AwaitShown(SweepWindow& sweep, const char* what) {
-    Widget* widget = nullptr;
-    if (!WaitUntil([&] { return (widget = TryFind<Widget>(sweep.app.Window)) && widget->isVisible(); }))
-        throw std::runtime_error(std::string(what) + " did not show.");
-    Settle();
-    return *widget;
-}
-
-/// The export panel, once its preview, which moves the controls below it as it comes, is made.
-ExportPanel& OpenExport(SweepWindow& sweep) {
-    auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
-    if (!WaitUntil([&] { return panel.Modify().AreInitialDefaultsLoaded() && !panel.Modify().Preview().IsUpdating(); }))
-        throw std::runtime_error("The export preview did not come.");
-    Settle();
-    return panel;
-}
-
-std::function<QWidget&(SweepWindow&)> PanelOf(PanelType type) {
-    if (type == PanelType::ExportPanel)
-        return [](SweepWindow& sweep) -> QWidget& { return OpenExport(sweep); };
-    return [type](SweepWindow& sweep) -> QWidget& { return sweep.app.OpenPanel<PanelBase>(type); };
-}
-
-/// A menu or flyout opened with a click on its button, which `open` shows first.
-std::function<QWidget&(SweepWindow&)> CardOf(QString button, std::function<QWidget&(SweepWindow&)> open = {}) {
-    return [=](SweepWindow& sweep) -> QWidget& {
-        QWidget& root = open ? open(sweep) : sweep.app.Window;
-        Click(Find<QAbstractButton>(root, button));
-        return OpenCard(sweep);
-    };
-}
-
 MetadataDetailsPanel& OpenMetadata(SweepWindow& sweep) {
     auto& panel = sweep.app.OpenPanel<MetadataDetailsPanel>(PanelType::MetadataDetailsPanel);
     if (!WaitUntil([&] { return !panel.IsLoading() && panel.Entries().rowCount() > 3; }))
@@ -1384,52 +1235,6 @@ std::vector<Row> QuickAccessRows() {
              Keys::Pressable}};
 }
 
-/// The effects panel, over a file with an effect.
-QWidget& OpenEffectsWithAnEffect(SweepWindow& sweep) {
-    auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
-    Q_EMIT panel.AddMenu().AddEffectRequested(HighlightsAndShadowsEffectData::Create(), nullptr, SavedEffectSourceNone,
-                                              false, false);
-    if (!WaitUntil([&] { return TryFind<QComboBox>(panel, "Works in"); }))
-        throw std::runtime_error("The effect did not show.");
-    Settle();
-    return panel;
-}
-
-/// The sub-menu that the row `row` of the open card opens.
-std::function<QWidget&(SweepWindow&)> SubCardOf(QString row, std::function<QWidget&(SweepWindow&)> open) {
-    return [=](SweepWindow& sweep) -> QWidget& {
-        QWidget& card = open(sweep);
-        Click(Find<MenuRow>(card, row));
-        WindowLayer* sub = nullptr;
-        if (!WaitUntil([&] {
-                for (WindowLayer* each : sweep.app.Window.findChildren<WindowLayer*>())
-                    if (each->isVisible() && each != &card && !each->isAncestorOf(&card))
-                        sub = each;
-                return sub != nullptr;
-            }))
-            throw std::runtime_error("No sub-menu opened.");
-        // A list that is still being read stands in a ring for its rows.
-        const auto isLoading = [&] {
-            return std::ranges::any_of(sub->findChildren<ProgressRing*>(),
-                                       [](const ProgressRing* ring) { return ring->isVisible(); });
-        };
-        if (!WaitUntil([&] { return !isLoading(); }))
-            throw std::runtime_error("The sub-menu did not load.");
-        Settle();
-        return *sub;
-    };
-}
-
-/// The export panel over the three photos, selected in the grid: its preview pages through them, and it lists them.
-QWidget& OpenExportOfThree(SweepWindow& sweep) {
-    PressKey(sweep.app.Window, Qt::Key_G);
-    if (!WaitUntil([&] { return sweep.app.Session().FilesOrdered().size() == 3; }))
-        throw std::runtime_error("The grid did not list the photos.");
-    const CustomFileList all = sweep.app.Session().FilesOrdered();
-    sweep.app.Session().Selection().SetSelectedFiles(all, all.front());
-    return OpenExport(sweep);
-}
-
 /// The flyout of the first colour picker of the settings, where the background's colour is chosen.
 QWidget& OpenColorPicker(SweepWindow& sweep) {
     auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
@@ -1439,108 +1244,46 @@ QWidget& OpenColorPicker(SweepWindow& sweep) {
     return OpenCard(sweep);
 }
 
-QWidget& OpenPrintPreview(SweepWindow& sweep) {
-    auto& panel = sweep.app.OpenPanel<PrintSetupPanel>(PanelType::PrintSetupPanel);
-    Click(panel.OkButton());
-    if (!WaitUntil([&] {
-            return CustomPrinter::Of(sweep.app.Workspace()).PrinterStatus() == CustomPrinterStatus::Previewing;
-        }))
-        throw std::runtime_error("The print preview did not open.");
-    return OpenCard(sweep);
-}
-
 /// The row `row` of the menu that the button `button` below `root` opens, clicked.
 void ClickInMenu(SweepWindow& sweep, QWidget& root, const QString& button, const QString& row) {
     Click(Find<QAbstractButton>(root, button));
     Click(OpenCard(sweep), row);
 }
 
-/// The effects panel, opened again if a question closed it.
-EffectsPanel& ShownEffects(SweepWindow& sweep) {
-    if (auto* panel = TryFind<EffectsPanel>(sweep.app.Window))
-        return *panel;
-    return sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
-}
-
-/// The menu of the saved groups, through "Add effect", with the group "Warm" saved; as it is if a question left it
-/// open.
-QWidget& OpenSavedGroups(SweepWindow& sweep) {
-    if (SavedEffectsManager::AppManager().GetSavedEffectList().empty() &&
-        Await(SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup("Warm"))).Change != SavedEffectsChange::Saved)
-        throw std::runtime_error("The group was not saved.");
-    if (QWidget& open = ShownEffects(sweep).AddMenu().SavedEffectsMenu(); open.isVisible())
-        return open;
-    return SubCardOf("My effect groups",
-                     CardOf("Add effect", [](SweepWindow& sweep) -> QWidget& { return ShownEffects(sweep); }))(sweep);
-}
-
-/// The dialog that `ask` raises, once it shows.
-std::function<QWidget&(SweepWindow&)> DialogOf(std::function<void(SweepWindow&)> ask) {
-    return [ask](SweepWindow& sweep) -> QWidget& {
-        ask(sweep);
-        QWidget* dialog = nullptr;
-        if (!WaitUntil([&] { return (dialog = sweep.app.Workspace().CurrentlyOpenDialog()) && dialog->isVisible(); }))
-            throw std::runtime_error("The dialog did not show.");
-        Settle();
-        return *dialog;
-    };
-}
-
-/// The row `row` of the card that the button `button` of what `open` shows opens, clicked.
-std::function<void(SweepWindow&)> MenuRowOf(std::function<QWidget&(SweepWindow&)> open, QString button, QString row) {
-    return [=](SweepWindow& sweep) {
-        Click(Find<QAbstractButton>(open(sweep), button));
-        Click(OpenCard(sweep), row);
-    };
-}
-
-/// The dialogs that ask for a name or a number, each raised as a user raises it.
+/// The dialogs and questions of the window, each with the kinds of control that it has. A question is walked as the
+/// card that holds it.
 std::vector<Place> DialogPlaces() {
     using enum Control;
-    const auto exportPanel = [](SweepWindow& sweep) -> QWidget& { return OpenExport(sweep); };
-    return {
-        {"Zoom to size dialog",
-         DialogOf([](SweepWindow& sweep) { Click(CardOf("Zoom")(sweep), "Size\u2026"); }),
-         {Button, DropDown, ValueBox},
-         true},
-        {"Save group dialog",
-         DialogOf([](SweepWindow& sweep) {
-             Click(OpenSavedGroups(sweep), "Warm");
-             EffectsPanel& panel = ShownEffects(sweep);
-             ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == 1; }));
-             Settle();
-             // As its menu's "Save to my effects" does.
-             qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front())->Save();
-         }),
-         {Button, CheckBox, TextBox},
-         true},
-        {"Save export profile dialog",
-         DialogOf(MenuRowOf(exportPanel, "Profiles", "Save to the list\u2026")),
-         {Button, CheckBox, TextBox},
-         true},
-        {"Names of exported files dialog",
-         DialogOf(MenuRowOf(
-             [](SweepWindow& sweep) -> QWidget& {
-                 // Renaming is offered where several files go into a folder.
-                 auto& panel = static_cast<ExportPanel&>(OpenExportOfThree(sweep));
-                 Click(panel, "Copy");
-                 Await(panel.WhenSubPanelShown());
-                 // On already when the dialog opens again.
-                 if (auto& rename = Find<QCheckBox>(panel, "Rename the exported files"); !rename.isChecked())
-                     Click(rename);
-                 Settle();
-                 return panel;
-             },
-             "Defaults", "Edit the default\u2026")),
-         {Button, CheckBox, DropDown, TextBox, Text},
-         true},
-        {"Shortcut editor",
-         DialogOf([](SweepWindow& sweep) {
-             sweep.app.Workspace().UI().OpenViewDialog(ViewDialogType::KeyboardShortcutsEditDialog, {});
-         }),
-         {Button, CheckBox},
-         true},
+    const std::map<std::string, std::pair<std::vector<Control>, bool>> kinds = {
+        {"Zoom to size dialog", {{Button, DropDown, ValueBox}, false}},
+        {"Save group dialog", {{Button, CheckBox, TextBox}, false}},
+        {"Save export profile dialog", {{Button, CheckBox, TextBox}, false}},
+        {"Names of exported files dialog", {{Button, CheckBox, DropDown, TextBox, Text}, false}},
+        {"Shortcut editor", {{Button, CheckBox}, false}},
+        {"Print preview", {{Button, DropDown}, true}},
+        {"Delete question", {{Button}, true}},
+        {"Select files question", {{Button, RadioButton}, true}},
     };
+    std::vector<Place> places;
+    for (const AskedDialog& dialog : AskedDialogs()) {
+        // Only those that a user raises from the window: the others stand for a job or an edit in hand.
+        if (!kinds.contains(dialog.Name))
+            continue;
+        const auto& [controls, asCard] = kinds.at(dialog.Name);
+        std::function<QWidget&(SweepWindow&)> open = DialogOf(dialog.Ask);
+        if (asCard)
+            open = [dialog](SweepWindow& sweep) -> QWidget& {
+                dialog.Ask(sweep);
+                QWidget& card = OpenCard(sweep);
+                if (dialog.HasItsContent &&
+                    !WaitUntil([&] { return dialog.HasItsContent(*sweep.app.Workspace().CurrentlyOpenDialog()); }))
+                    throw std::runtime_error("What the dialog shows did not come.");
+                Settle();
+                return card;
+            };
+        places.push_back({dialog.Name, std::move(open), controls, true});
+    }
+    return places;
 }
 
 std::vector<Place> Places() {
@@ -1656,27 +1399,11 @@ std::vector<Place> Places() {
                       },
                       {Button, MenuEntry},
                       true});
-    places.push_back({"Print preview", OpenPrintPreview, {Button, DropDown}, true});
     places.push_back(
         {"Metadata value flyout", MetadataFlyoutOf(MetadataEntryAction::ExpandValue), {Button, TextBox}, true});
     places.push_back({"Metadata item flyout", MetadataFlyoutOf(MetadataEntryAction::More), {Text}, true});
     places.push_back(
         {"Metadata picture flyout", MetadataFlyoutOf(MetadataEntryAction::ShowPicture), {Button}, true, false, true});
-    places.push_back({"Delete question",
-                      [](SweepWindow& sweep) -> QWidget& {
-                          PressKey(sweep.app.Window, Qt::Key_Delete);
-                          return OpenCard(sweep);
-                      },
-                      {Button},
-                      true});
-    places.push_back({"Select files question",
-                      [](SweepWindow& sweep) -> QWidget& {
-                          Click(sweep.app.Window, "Files");
-                          AnswerFilePicker(sweep.app.Folder / "img2.jpg");
-                          return OpenCard(sweep);
-                      },
-                      {Button, RadioButton},
-                      true});
     places.push_back({.Name = "Mask editor",
                       .Open = OpenMaskEditor,
                       .Kinds = {Button, CheckBox, RadioButton, DropDown, TextBox, ValueBox, Slider},
@@ -2318,18 +2045,6 @@ struct LosingQuestion {
 
 void PrintTo(const LosingQuestion& question, std::ostream* stream) {
     *stream << question.Name;
-}
-
-/// The effects panel's own menu of actions, beside "Add effect", rather than a card's.
-void ClickPanelAction(SweepWindow& sweep, const QString& row) {
-    EffectsPanel& panel = ShownEffects(sweep);
-    for (IconButton* more : panel.findChildren<IconButton*>())
-        if (more->isVisible() && NameOf(*more) == "More actions" && !panel.List().isAncestorOf(more)) {
-            Click(*more);
-            Click(OpenCard(sweep), row);
-            return;
-        }
-    throw std::runtime_error("The panel has no menu of actions.");
 }
 
 /// The effects panel over a file whose effect has a mask, drawn and saved in the mask editor.
