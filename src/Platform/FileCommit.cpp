@@ -214,7 +214,8 @@ public:
 
     /// Those of another list that no running write holds, with the list itself once it names none.
     void RemoveLeftoversListedIn(const fs::path& path, const MountTable& mounts) {
-        // Another journal of pending commits, read and emptied in place under its lock, as this one is written.
+        // Another journal of pending commits, read and emptied in place under its lock, as this one is written: the
+        // commit would write it anew whole, past the lock that another process's writes to it hold.
         const FileDescriptor other(open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         if (!other || !IsRegularFileIn(AT_FDCWD, path.native()))
             return;
@@ -233,7 +234,8 @@ public:
         }
         if (names.empty())
             return;
-        // The list that an end at once leaves in the cache folder is a journal as this one is: appended in place.
+        // The list that an end at once leaves in the cache folder is a journal as this one is: appended in place, as
+        // an ending process has no time for a commit, which would also name its own hidden file in the list.
         const FileDescriptor other(open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!other)
             return;
